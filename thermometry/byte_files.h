@@ -1,0 +1,142 @@
+// Buffered byte input and output for the batch run. Files are read and
+// written as bytes, without character-set conversion; every failure of the
+// device raises an InOutError at once.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace thermometry {
+
+// Where an InputFile's bytes come from: an open file, memory, a test double.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Fills up to `capacity` bytes; 0 at the end of the input. Throws on error.
+  virtual std::size_t read(unsigned char* buffer, std::size_t capacity) = 0;
+  virtual void close() = 0;
+};
+
+// Where an OutputFile's bytes go.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Writes all `size` bytes or throws; a short write is "Disk Full".
+  virtual void write(const unsigned char* data, std::size_t size) = 0;
+  virtual void close() = 0;
+};
+
+// Device and inode of an open file, to tell two paths to one file apart.
+struct FileIdentity {
+  bool known = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+class InputFile {
+ public:
+  static constexpr int kEndOfInput = 26;  // what reading past the end gives
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  InputFile() = default;
+  explicit InputFile(std::unique_ptr<ByteSource> source,
+                     FileIdentity identity = {});
+  InputFile(InputFile&&) noexcept;
+  InputFile& operator=(InputFile&&) noexcept;
+  ~InputFile();
+
+  bool isOpen() const { return source_ != nullptr; }
+  const FileIdentity& identity() const { return identity_; }
+
+  // True when no byte is left.
+  bool atEnd() { return position_ == filled_ && !refill(); }
+  // True when the next unread byte is LF or CR, or no byte is left.
+  bool atLineEnd() {
+    if (atEnd()) return true;
+    const unsigned char next = buffer_[position_];
+    return next == '\n' || next == '\r';
+  }
+  // The next unread byte, or 26 at the end of the input.
+  int peekByte() { return atEnd() ? kEndOfInput : buffer_[position_]; }
+  int nextByte() { return atEnd() ? kEndOfInput : buffer_[position_++]; }
+  // Drops the rest of the line with its line end (LF, CR or CR LF).
+  void skipLine();
+
+  void close();
+  // Closes without raising; for the path of an error that is already on its
+  // way to the caller.
+  void closeQuietly() noexcept;
+
+ private:
+  bool refill();
+
+  std::unique_ptr<ByteSource> source_;
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+  bool exhausted_ = false;
+  FileIdentity identity_;
+};
+
+class OutputFile {
+ public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  OutputFile() = default;
+  explicit OutputFile(std::unique_ptr<ByteSink> sink);
+  OutputFile(OutputFile&&) noexcept;
+  OutputFile& operator=(OutputFile&&) noexcept;
+  ~OutputFile();
+
+  bool isOpen() const { return sink_ != nullptr; }
+
+  void write(std::string_view bytes) {
+    if (bytes.size() <= kBufferSize - used_) {
+      bytes.copy(reinterpret_cast<char*>(buffer_.get()) + used_, bytes.size());
+      used_ += bytes.size();
+    } else {
+      writeLong(bytes);
+    }
+  }
+  void writeLine(std::string_view bytes) {
+    write(bytes);
+    write("\n");
+  }
+  // Passes the buffered bytes to the device.
+  void flush();
+  // Flushes, then closes the device; both are checked.
+  void close();
+  // Flushes what can be flushed and closes, without raising.
+  void closeQuietly() noexcept;
+
+ private:
+  void writeLong(std::string_view bytes);
+
+  std::unique_ptr<ByteSink> sink_;
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t used_ = 0;
+  bool failed_ = false;  // a write failed: the buffered bytes are lost
+};
+
+// Opens a file of analyses read-only. A directory is refused
+// ("Access denied") before anything is read.
+InputFile openInputFile(const std::string& path);
+
+// Creates or empties the report file, with read and write permission for
+// all less the file-creation mask. Refuses a path that leads to the input
+// file itself, which would be destroyed before it is read.
+OutputFile createReportFile(const std::string& path,
+                            const FileIdentity& input = {});
+
+// Reading from memory and writing to memory, for tests and fuzzing.
+InputFile inputFromBytes(std::string_view bytes);
+OutputFile outputToString(std::string& bytes);
+
+// Standard output; flushed and checked at close, but left open.
+OutputFile outputToStandardOutput();
+
+}  // namespace thermometry

@@ -1,0 +1,46 @@
+// One batch run: the whole input file becomes the report file in a single
+// pass, one sample in memory at a time.
+#include "thermometry.h"
+
+namespace thermometry {
+
+namespace {
+
+void processInput(BatchRun& run) {
+  run.output.write(kReportTitle);
+  initOxideTable(run.oxideTable);
+  run.endOfInput = false;
+  run.headerPending = true;
+  while (!run.endOfInput) {
+    if (run.headerPending) {
+      run.columnMap = readColumnMap(run.input, run.oxideTable);
+      run.headerPending = false;
+    }
+    run.endOfInput = readSample(run.input, run.columnMap, run.sample);
+    if (!run.endOfInput) {
+      evaluateSample(run.oxideTable, run.sample, run.cations, run.result);
+      run.output.write("\n");
+      writeSampleReport(run.output, run.oxideTable, run.sample, run.cations,
+                        run.result, kOxideCount);
+      if (run.observer != nullptr) run.observer->sampleWritten(run);
+    }
+  }
+}
+
+}  // namespace
+
+void runBatch(BatchRun& run) {
+  try {
+    processInput(run);
+    run.output.close();
+  } catch (...) {
+    // Every block written before the failure reaches the disk, and neither
+    // file stays open, before the caller learns of the error.
+    run.output.closeQuietly();
+    run.input.closeQuietly();
+    throw;
+  }
+  run.input.close();
+}
+
+}  // namespace thermometry
