@@ -66,15 +66,16 @@ class MemorySource final : public ByteSource {
  public:
   explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
   std::size_t read(unsigned char* buffer, std::size_t capacity) override {
-    const std::size_t count = std::min(capacity, bytes_.size());
-    std::memcpy(buffer, bytes_.data(), count);
-    bytes_.remove_prefix(count);
+    const std::size_t count = std::min(capacity, bytes_.size() - position_);
+    std::memcpy(buffer, bytes_.data() + position_, count);
+    position_ += count;
     return count;
   }
   void close() override {}
 
  private:
-  std::string_view bytes_;
+  std::string bytes_;  // a copy: the caller's text may be a temporary
+  std::size_t position_ = 0;
 };
 
 class StringSink final : public ByteSink {

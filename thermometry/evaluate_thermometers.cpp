@@ -110,17 +110,14 @@ double temperatureEdRi(const ThermometerResult& result, double pressure) {
          273;
 }
 
-void evaluateSample(const OxideTable& table, SampleRecord& sample,
-                    CationSet& cations, ThermometerResult& result) {
+void evaluateThermometers(const CationSet& cations, double xab,
+                          ThermometerResult& result) {
   result.suppressEdTr = false;
   result.suppressEdRi = false;
   result.warnings.clear();
 
-  recalculateFormula(table, sample, cations);
-
   SiteFractions& s = result.sites;
   s = siteFractions(cations);
-  const double xab = sample.xab;
   applyLimits(cations.cat[kSi], xab, s, result);
 
   result.kEdTr = (s.xVacA * s.xSiT1 * xab * 27) / (s.xNaA * s.xAlT1 * 256);
@@ -138,6 +135,12 @@ void evaluateSample(const OxideTable& table, SampleRecord& sample,
     result.tEdTr[column] = temperatureEdTr(result, pressure);
     result.tEdRi[column] = temperatureEdRi(result, pressure);
   }
+}
+
+void evaluateSample(const OxideTable& table, SampleRecord& sample,
+                    CationSet& cations, ThermometerResult& result) {
+  recalculateFormula(table, sample, cations);
+  evaluateThermometers(cations, sample.xab, result);
 }
 
 }  // namespace thermometry

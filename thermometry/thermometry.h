@@ -155,6 +155,11 @@ struct ThermometerResult {
 void evaluateSample(const OxideTable& table, SampleRecord& sample,
                     CationSet& cations, ThermometerResult& result);
 
+// Site fractions, validity limits and temperatures of a recalculated formula
+// with the X(ab) of its plagioclase.
+void evaluateThermometers(const CationSet& cations, double xab,
+                          ThermometerResult& result);
+
 // Temperatures of one evaluated sample at any pressure [kbar] -> [degC].
 // Linear in pressure; the report's columns are these at 0, 5, 10 and 15.
 double temperatureEdTr(const ThermometerResult& result, double pressure);
