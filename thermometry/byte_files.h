@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -65,6 +66,34 @@ class InputFile {
   int nextByte() { return atEnd() ? kEndOfInput : buffer_[position_++]; }
   // Drops the rest of the line with its line end (LF, CR or CR LF).
   void skipLine();
+  // Drops bytes of code 32 or less (blanks, tabs, line ends, controls).
+  void skipSeparators() {
+    while (!atEnd()) {
+      const unsigned char* start = buffer_.get() + position_;
+      const unsigned char* p = start;
+      const unsigned char* end = buffer_.get() + filled_;
+      while (p != end && *p <= ' ') ++p;
+      position_ += static_cast<std::size_t>(p - start);
+      if (p != end) return;
+    }
+  }
+  // Copies up to `capacity` bytes of code above 32 into `out`; returns how
+  // many. Stops before a byte of code 32 or less and at the end.
+  std::size_t readWord(char* out, std::size_t capacity) {
+    std::size_t length = 0;
+    while (length < capacity && !atEnd()) {
+      const unsigned char* start = buffer_.get() + position_;
+      const unsigned char* p = start;
+      const unsigned char* end =
+          start + std::min(filled_ - position_, capacity - length);
+      while (p != end && *p > ' ') *out++ = static_cast<char>(*p++);
+      const std::size_t taken = static_cast<std::size_t>(p - start);
+      position_ += taken;
+      length += taken;
+      if (p != end || length == capacity) break;
+    }
+    return length;
+  }
 
   void close();
   // Closes without raising; for the path of an error that is already on its

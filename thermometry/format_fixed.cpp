@@ -17,13 +17,6 @@ namespace {
 
 constexpr int kSignificantDigits = 17;
 
-// D and E of the text: magnitude = 0.D x 10^E.
-struct Significand {
-  char digits[kSignificantDigits];
-  int length = 0;
-  int exponent = 1;
-};
-
 constexpr std::uint64_t kPowersOfTen[] = {1ULL,
                                           10ULL,
                                           100ULL,
@@ -45,6 +38,14 @@ constexpr std::uint64_t kPowersOfTen[] = {1ULL,
                                           1000000000000000000ULL,
                                           10000000000000000000ULL};
 
+// D and E of the text, magnitude = 0.D x 10^E, with the digit string D held
+// as the integer `digits` of exactly `length` digits (none for zero).
+struct Significand {
+  std::uint64_t digits = 0;
+  int length = 0;
+  int exponent = 1;
+};
+
 using uint128 = unsigned __int128;
 
 uint128 powerOfTen128(int exponent) {
@@ -52,16 +53,18 @@ uint128 powerOfTen128(int exponent) {
   return uint128{kPowersOfTen[19]} * kPowersOfTen[exponent - 19];
 }
 
-// Keeps digits through the units digit or the last non-zero digit.
-int exactLength(const char* digits, int length, int exponent) {
-  int last = length;
-  while (last > 0 && digits[last - 1] == '0') --last;
-  return std::max(last, std::min(exponent, length));
+// Drops trailing zero digits, keeping at least `keep` digits.
+void dropTrailingZeros(Significand& d, int keep) {
+  for (int chunk : {8, 4, 2, 1}) {
+    while (d.length - chunk >= keep && d.digits % kPowersOfTen[chunk] == 0) {
+      d.digits /= kPowersOfTen[chunk];
+      d.length -= chunk;
+    }
+  }
 }
 
-// Fast path: the 17-digit rounding done in 128-bit integers, for magnitudes
-// from about 1e-6 to 2^52 with a fractional binary exponent; false when the
-// value lies outside.
+// Fast path: the 17-digit reduction done in 128-bit integers, for
+// magnitudes from about 1e-6 to 2^52; false when the value lies outside.
 bool significandFast(double magnitude, Significand& out) {
   std::uint64_t bits;
   std::memcpy(&bits, &magnitude, sizeof bits);
@@ -71,9 +74,10 @@ bool significandFast(double magnitude, Significand& out) {
   const int shift = 1075 - biased;  // magnitude = mantissa / 2^shift
   if (shift <= 0 || shift > 127) return false;
 
-  // First guess of E from the binary exponent, then corrected exactly.
+  // E from the binary exponent, floor(binary x log10 2) + 1 (exact for
+  // |binary| below 1700), corrected once more when it is one short.
   const int binary = biased - 1023;
-  int exponent = static_cast<int>(std::floor(binary * 0.30102999566398119)) + 1;
+  int exponent = ((binary * 78913) >> 18) + 1;
   std::uint64_t truncated = 0;
   uint128 remainder = 0;
   for (int attempt = 0;; ++attempt) {
@@ -92,32 +96,25 @@ bool significandFast(double magnitude, Significand& out) {
     }
   }
 
+  // Round the dropped binary fraction to nearest, ties to even.
   const uint128 half = uint128{1} << (shift - 1);
   const bool exact = remainder == 0;
   const bool roundUp =
       remainder > half || (remainder == half && (truncated & 1) != 0);
-  std::uint64_t value = truncated + (roundUp ? 1 : 0);
-  if (value == kPowersOfTen[17]) {
+  out.digits = truncated + (roundUp ? 1 : 0);
+  out.length = kSignificantDigits;
+  out.exponent = exponent;
+  if (out.digits == kPowersOfTen[17]) {
     // Carry out of the first digit.
-    out.digits[0] = '1';
+    out.digits = 1;
     out.length = 1;
     out.exponent = exponent + 1;
-    return true;
-  }
-  for (int i = kSignificantDigits - 1; i >= 0; --i) {
-    out.digits[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
-  out.exponent = exponent;
-  if (exact) {
-    out.length = exactLength(out.digits, kSignificantDigits, exponent);
+  } else if (exact) {
+    // D runs through the units digit or the last non-zero digit.
+    dropTrailingZeros(out, std::max(exponent, 1));
   } else if (roundUp) {
-    // The digits that the carry turned into zeros are dropped.
-    int length = kSignificantDigits;
-    while (length > 1 && out.digits[length - 1] == '0') --length;
-    out.length = length;
-  } else {
-    out.length = kSignificantDigits;
+    // The nines that the carry turned into zeros are dropped.
+    dropTrailingZeros(out, 1);
   }
   return true;
 }
@@ -128,150 +125,277 @@ void significandExact(double magnitude, Significand& out) {
   char text[1100 + 1074];
   const std::to_chars_result result = std::to_chars(
       text, text + sizeof text, magnitude, std::chars_format::fixed, 1074);
-  const char* end = result.ptr;
-  const char* point = std::find(static_cast<const char*>(text), end, '.');
-  // Digits without the point; the units digit is at index pointIndex - 1.
+  // The digits without the point; the units digit is the last integer one.
   char digits[sizeof text];
+  const char* point = std::find(static_cast<const char*>(text),
+                                static_cast<const char*>(result.ptr), '.');
   const int integerDigits = static_cast<int>(point - text);
+  const int fractionDigits = static_cast<int>(result.ptr - point) - 1;
   std::memcpy(digits, text, integerDigits);
-  const int fractionDigits = static_cast<int>(end - point) - 1;
   std::memcpy(digits + integerDigits, point + 1, fractionDigits);
   const int total = integerDigits + fractionDigits;
 
   int first = 0;
   while (first < total && digits[first] == '0') ++first;
-  const int exponent = integerDigits - first;
   int last = total;
   while (last > first && digits[last - 1] == '0') --last;
   const int length = std::max(last, integerDigits) - first;
   const char* d = digits + first;
 
-  out.exponent = exponent;
-  if (length <= kSignificantDigits) {
-    std::memcpy(out.digits, d, length);
-    out.length = length;
-    return;
-  }
-  // Round to 17 digits, ties to even.
+  out.exponent = integerDigits - first;
+  out.length = std::min(length, kSignificantDigits);
+  out.digits = 0;
+  for (int i = 0; i < out.length; ++i)
+    out.digits = out.digits * 10 + (d[i] - '0');
+  if (length <= kSignificantDigits) return;
+
+  // Round to 17 digits: nearest, an exact half to an even 17th digit.
   const char next = d[kSignificantDigits];
   bool beyondHalf = next > '5';
-  if (next == '5') {
-    for (int i = kSignificantDigits + 1; i < length; ++i) {
-      if (d[i] != '0') {
-        beyondHalf = true;
-        break;
-      }
+  for (int i = kSignificantDigits + 1; next == '5' && i < length; ++i) {
+    if (d[i] != '0') {
+      beyondHalf = true;
+      break;
     }
   }
-  const bool tie = next == '5' && !beyondHalf;
-  const bool roundUp =
-      beyondHalf || (tie && ((d[kSignificantDigits - 1] - '0') % 2 != 0));
-  std::memcpy(out.digits, d, kSignificantDigits);
-  out.length = kSignificantDigits;
-  if (!roundUp) return;
-  int i = kSignificantDigits - 1;
-  while (i >= 0 && out.digits[i] == '9') --i;
-  if (i < 0) {
-    out.digits[0] = '1';
+  const bool roundUp = beyondHalf || (next == '5' && out.digits % 2 != 0);
+  if (!roundUp) return;  // all 17 digits stay, trailing zeros included
+  ++out.digits;
+  if (out.digits == kPowersOfTen[17]) {
+    out.digits = 1;
     out.length = 1;
-    out.exponent = exponent + 1;
-    return;
+    ++out.exponent;
+  } else {
+    dropTrailingZeros(out, 1);
   }
-  ++out.digits[i];
-  out.length = i + 1;  // the nines that carried became zeros: dropped
 }
 
 void significand(double magnitude, Significand& out) {
   if (magnitude == 0) {
-    out.length = 0;
-    out.exponent = 1;
+    out = Significand{};
     return;
   }
   if (!significandFast(magnitude, out)) significandExact(magnitude, out);
 }
 
-// Whether the cut after `kept` digits rounds up: the first dropped digit is
-// 5 or more, or it is a 4 that only a run of nines ending in 8 or 9 (the
-// last digit aside) separates from the end.
-bool cutRoundsUp(const Significand& d, int kept) {
-  const int length = d.length;
-  const char first = d.digits[kept];
-  if (first >= '5') return true;
-  if (first != '4') return false;
-  // Positions counted from 1: K+1 <= L-3, K+2..L-2 nines, L-1 is 8 or 9.
-  if (kept + 1 > length - 3) return false;
-  for (int position = kept + 2; position <= length - 2; ++position) {
-    if (d.digits[position - 1] != '9') return false;
+// The digits that `decimals` can show, as a number `kept` of `keptLength`
+// digits with the exponent they then stand at.
+struct Cut {
+  std::uint64_t kept = 0;
+  int keptLength = 0;
+  int exponent = 1;
+};
+
+// Cuts D after K = E + decimals digits. The dropped digits round the kept
+// ones up when the first of them is 5 or more, and also when it is a 4
+// followed, up to the last two digits, by nines only and then an 8 or 9 in
+// the last but one place. As a number, the dropped tail of R digits then
+// reaches 5 x 10^(R-1) - 20 when R is 4 or more (4 99...9 80), and
+// 5 x 10^(R-1) otherwise.
+Cut cutDigits(const Significand& d, int decimals) {
+  Cut cut;
+  cut.exponent = d.exponent;
+  const int keep = d.exponent + decimals;
+  if (keep < 0) return cut;  // no digit remains: the value shows as zero
+  if (keep >= d.length) {
+    cut.kept = d.digits;
+    cut.keptLength = d.length;
+    return cut;
   }
-  const char beforeLast = d.digits[length - 2];
-  return beforeLast == '8' || beforeLast == '9';
+  const int dropped = d.length - keep;
+  const std::uint64_t unit = kPowersOfTen[dropped];
+  const std::uint64_t tail = d.digits % unit;
+  const std::uint64_t half = 5 * kPowersOfTen[dropped - 1];
+  const std::uint64_t threshold = dropped >= 4 ? half - 20 : half;
+  cut.kept = d.digits / unit;
+  cut.keptLength = keep;
+  if (tail >= threshold) {
+    ++cut.kept;
+    if (cut.kept == kPowersOfTen[keep]) {
+      // Every kept digit was 9, or none was kept: a single 1, one place up.
+      cut.kept = 1;
+      cut.keptLength = 1;
+      ++cut.exponent;
+    }
+  }
+  return cut;
 }
 
-void appendAligned(std::string& out, const char* text, std::size_t length,
-                   int width) {
-  if (static_cast<int>(length) < width) out.append(width - length, ' ');
-  out.append(text, length);
+void appendPadded(std::string& out, const char* text, std::size_t length,
+                  int width) {
+  const std::size_t padding =
+      static_cast<int>(length) < width ? width - length : 0;
+  char line[64];
+  if (padding + length > sizeof line) {
+    out.append(padding, ' ');
+    out.append(text, length);
+    return;
+  }
+  std::memset(line, ' ', padding);
+  std::memcpy(line + padding, text, length);
+  out.append(line, padding + length);
+}
+
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+int digitCount(std::uint64_t value) {
+  int count = 1;
+  while (count < 20 && value >= kPowersOfTen[count]) ++count;
+  return count;
+}
+
+// Writes `value` with at least `minimum` digits, zeros in front; returns the
+// end of the text.
+char* writeDigits(char* at, std::uint64_t value, int minimum) {
+  const int count = std::max(digitCount(value), minimum);
+  char* end = at + count;
+  char* p = end;
+  while (value >= 100) {
+    const std::uint64_t pair = value % 100;
+    value /= 100;
+    *--p = kDigitPairs[2 * pair + 1];
+    *--p = kDigitPairs[2 * pair];
+  }
+  if (value >= 10) {
+    *--p = kDigitPairs[2 * value + 1];
+    *--p = kDigitPairs[2 * value];
+  } else {
+    *--p = static_cast<char>('0' + value);
+  }
+  while (p > at) *--p = '0';
+  return end;
+}
+
+// Appends the text ending at `end` and starting at `start`, right-aligned
+// in `width`.
+void appendRightAligned(std::string& out, char* start, char* end, int width,
+                        char* bufferStart) {
+  while (end - start < width && start > bufferStart) *--start = ' ';
+  if (end - start < width) out.append(width - (end - start), ' ');
+  out.append(start, static_cast<std::size_t>(end - start));
+}
+
+// The text of `scaled` / 10^decimals, written backwards from the last digit.
+void appendScaled(std::string& out, bool negative, std::uint64_t scaled,
+                  int decimals, int width) {
+  char text[64];
+  char* const end = text + sizeof text;
+  char* p = end;
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
+  }
+  *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
+  } while (scaled != 0);
+  if (negative) *--p = '-';
+  appendRightAligned(out, p, end, width, text);
+}
+
+// A cut value whose value x 10^decimals fits 64 bits.
+void appendSmall(std::string& out, bool negative, const Cut& cut, int decimals,
+                 int width) {
+  // value x 10^decimals = kept x 10^(E + decimals - keptLength)
+  const std::uint64_t scaled =
+      cut.kept == 0
+          ? 0
+          : cut.kept * kPowersOfTen[cut.exponent + decimals - cut.keptLength];
+  appendScaled(out, negative, scaled, decimals, width);
+}
+
+// The usual case, decided without the 17 digits: magnitude x 10^decimals
+// below 10^12, with its fraction f clear of the band where the cut rule
+// departs from plain rounding. The 17-digit reduction moves f by at most
+// 5e-6 there; the cut rounds up whenever f >= 0.5, and never when
+// f < 0.498 - 5e-6 (the 4-followed-by-nines rule needs at least 0.498).
+// Returns false for the values in between, and for large ones.
+bool quickScaled(double magnitude, int decimals, std::uint64_t& scaled) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52);
+  const int shift = 1075 - (biased == 0 ? 1 : biased);
+  const std::uint64_t mantissa =
+      (bits & ((1ULL << 52) - 1)) | (biased == 0 ? 0 : (1ULL << 52));
+  if (shift <= 0) return false;
+  if (shift > 100) {
+    // Below 2^-47: far below half a unit of the sixth decimal.
+    scaled = 0;
+    return true;
+  }
+  const uint128 value = uint128{mantissa} * kPowersOfTen[decimals];
+  const uint128 whole = value >> shift;
+  if (whole >= kPowersOfTen[12]) return false;
+  const uint128 fraction = value - (whole << shift);
+  const uint128 half = uint128{1} << (shift - 1);
+  scaled = static_cast<std::uint64_t>(whole);
+  if (fraction >= half) {
+    ++scaled;
+    return true;
+  }
+  return fraction < half - (half >> 7);  // f below 0.49609375
+}
+
+// Any cut value: integer part, point and exactly `decimals` digits.
+void appendLarge(std::string& out, bool negative, const Cut& cut, int decimals,
+                 int width) {
+  char keptDigits[20];
+  const int kept = cut.kept == 0 ? 0 : cut.keptLength;
+  if (kept > 0) writeDigits(keptDigits, cut.kept, kept);
+  const int exponent = cut.exponent;
+
+  std::string text;
+  if (negative) text.push_back('-');
+  if (kept == 0 || exponent <= 0) {
+    text.push_back('0');
+  } else {
+    const int before = std::min(kept, exponent);
+    text.append(keptDigits, before);
+    text.append(exponent - before, '0');
+  }
+  text.push_back('.');
+  int written = 0;
+  if (exponent < 0) {
+    written = std::min(-exponent, decimals);
+    text.append(written, '0');
+  }
+  const int fractionStart = std::max(exponent, 0);
+  if (kept > fractionStart) {
+    const int count = std::min(kept - fractionStart, decimals - written);
+    text.append(keptDigits + fractionStart, count);
+    written += count;
+  }
+  text.append(decimals - written, '0');
+  appendPadded(out, text.data(), text.size(), width);
 }
 
 }  // namespace
 
 void appendFixed(std::string& out, double value, int width, int decimals) {
-  if (std::isnan(value)) return appendAligned(out, "Nan", 3, width);
+  if (std::isnan(value)) return appendPadded(out, "Nan", 3, width);
   if (std::isinf(value)) {
-    return appendAligned(out, value > 0 ? "+Inf" : "-Inf", 4, width);
+    return appendPadded(out, value > 0 ? "+Inf" : "-Inf", 4, width);
   }
-
+  // A negative value keeps its sign even when no digit of it remains.
+  const bool negative = std::signbit(value);
+  std::uint64_t scaled;
+  if (decimals <= 6 && quickScaled(std::fabs(value), decimals, scaled)) {
+    return appendScaled(out, negative, scaled, decimals, width);
+  }
   Significand d;
   significand(std::fabs(value), d);
-
-  // Cut to the digits that `decimals` can show.
-  int kept = d.exponent + decimals;
-  int exponent = d.exponent;
-  if (kept < 0) {
-    kept = 0;
-  } else if (kept < d.length) {
-    if (cutRoundsUp(d, kept)) {
-      int i = kept - 1;
-      while (i >= 0 && d.digits[i] == '9') --i;
-      if (i < 0) {
-        d.digits[0] = '1';
-        kept = 1;
-        ++exponent;
-      } else {
-        ++d.digits[i];
-        kept = i + 1;  // the nines after it became zeros
-      }
-    }
+  const Cut cut = cutDigits(d, decimals);
+  if ((cut.kept == 0 || cut.exponent + decimals <= 19) && decimals <= 19) {
+    appendSmall(out, negative, cut, decimals, width);
   } else {
-    kept = d.length;
+    appendLarge(out, negative, cut, decimals, width);
   }
-
-  // Sign, integer part, point and exactly `decimals` digits.
-  const std::size_t start = out.size();
-  if (std::signbit(value)) out.push_back('-');
-  if (kept == 0 || exponent <= 0) {
-    out.push_back('0');
-  } else {
-    const int before = std::min(kept, exponent);
-    out.append(d.digits, before);
-    out.append(exponent - before, '0');
-  }
-  out.push_back('.');
-  int written = 0;
-  if (exponent < 0) {
-    written = std::min(-exponent, decimals);
-    out.append(written, '0');
-  }
-  const int fractionStart = std::max(exponent, 0);
-  if (kept > fractionStart) {
-    const int count = std::min(kept - fractionStart, decimals - written);
-    out.append(d.digits + fractionStart, count);
-    written += count;
-  }
-  out.append(decimals - written, '0');
-
-  const int length = static_cast<int>(out.size() - start);
-  if (length < width) out.insert(start, width - length, ' ');
 }
 
 std::string formatFixed(double value, int width, int decimals) {
@@ -284,18 +408,26 @@ void appendTemperature(std::string& out, double celsius, int width) {
   if (!std::isfinite(celsius)) return appendFixed(out, celsius, width, 1);
   // Whole degrees, ties to even: the default rounding mode.
   const double rounded = std::nearbyint(celsius);
-  char text[400];
-  char* end;
-  if (rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0) {
-    end = std::to_chars(text, text + sizeof text,
-                        static_cast<std::int64_t>(rounded))
-              .ptr;
-  } else {
-    end = std::to_chars(text, text + sizeof text, rounded,
-                        std::chars_format::fixed, 0)
-              .ptr;
+  if (std::fabs(rounded) < 1e18) {
+    char text[32];
+    char* const end = text + sizeof text;
+    char* p = end;
+    std::uint64_t magnitude =
+        static_cast<std::uint64_t>(std::fabs(static_cast<double>(rounded)));
+    do {
+      *--p = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    // -0.5 rounds to -0, written without a sign.
+    if (rounded < 0) *--p = '-';
+    return appendRightAligned(out, p, end, width, text);
   }
-  appendAligned(out, text, static_cast<std::size_t>(end - text), width);
+  // Beyond that every double is an integer: its exact digits.
+  char text[400];
+  const char* end = std::to_chars(text, text + sizeof text, rounded,
+                                  std::chars_format::fixed, 0)
+                        .ptr;
+  appendPadded(out, text, static_cast<std::size_t>(end - text), width);
 }
 
 }  // namespace thermometry

@@ -71,6 +71,32 @@ long double extendedValue(std::string_view digits, long exponent) {
   return ::strtold_l(text, nullptr, cLocale());
 }
 
+// The common text, a plain decimal of at most 19 digits such as "45.12",
+// in one pass; false for anything else, which the full reading handles.
+bool parsePlainDecimal(std::string_view text, bool negative, double& value) {
+  std::uint64_t whole = 0;
+  int digits = 0;
+  int fractionDigits = 0;
+  bool seenPoint = false;
+  for (const char c : text) {
+    if (isDigit(c)) {
+      whole = whole * 10 + static_cast<unsigned>(c - '0');
+      ++digits;
+      if (seenPoint) ++fractionDigits;
+    } else if (c == '.' && !seenPoint) {
+      seenPoint = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || digits > 19) return false;
+  // As in the full reading: both operands exact, one rounding to extended.
+  const long double magnitude =
+      static_cast<long double>(whole) / kExactPowers[fractionDigits];
+  value = static_cast<double>(negative ? -magnitude : magnitude);
+  return true;
+}
+
 }  // namespace
 
 bool parseNumber(std::string_view text, double& value) {
@@ -80,6 +106,7 @@ bool parseNumber(std::string_view text, double& value) {
     text.remove_prefix(1);
   }
   if (text.empty()) return false;  // empty, or a sign alone
+  if (parsePlainDecimal(text, negative, value)) return true;
 
   long double magnitude = 0.0L;
   if (equalsIgnoringCase(text, "inf")) {

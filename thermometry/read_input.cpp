@@ -10,8 +10,6 @@ namespace {
 constexpr int kBlank = ' ';
 constexpr std::size_t kHeaderNameLength = 5;
 
-bool isSeparatorOfNumbers(int byte) { return byte <= ' '; }
-
 [[noreturn]] void raiseInvalidInput() {
   throw InOutError(std::string(kInvalidInput));
 }
@@ -20,18 +18,12 @@ bool isSeparatorOfNumbers(int byte) { return byte <= ' '; }
 // lines they span.
 double readNumber(InputFile& input) {
   if (input.atEnd()) raiseInvalidInput();
-  while (!input.atEnd() && isSeparatorOfNumbers(input.peekByte())) {
-    input.nextByte();
-  }
+  input.skipSeparators();
   // Only separators were left: the number reads as 0.
   if (input.atEnd()) return 0.0;
 
   char text[kMaxNumberLength];
-  std::size_t length = 0;
-  while (length < kMaxNumberLength && !input.atEnd() &&
-         !isSeparatorOfNumbers(input.peekByte())) {
-    text[length++] = static_cast<char>(input.nextByte());
-  }
+  const std::size_t length = input.readWord(text, kMaxNumberLength);
   double value = 0.0;
   if (!parseNumber(std::string_view(text, length), value)) raiseInvalidInput();
   return value;
