@@ -2,10 +2,12 @@
 // input file, as the window's Run command does, without a display.
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "progress.h"
 #include "thermometry.h"
 
 namespace {
@@ -80,11 +82,17 @@ void processInput(const std::string& inputPath, const std::string& output) {
   using namespace thermometry;
   const std::string reportPath =
       output.empty() ? deriveReportPath(inputPath) : output;
+  const bool toStandardOutput = reportPath == "-";
   BatchRun run;
   run.input = openInputFile(inputPath);
-  run.output = reportPath == "-"
+  run.output = toStandardOutput
                    ? outputToStandardOutput()
                    : createReportFile(reportPath, run.input.identity());
+  std::unique_ptr<ProgressMeter> progress;
+  if (ProgressMeter::wanted(inputPath, toStandardOutput)) {
+    progress = std::make_unique<ProgressMeter>(stderr, inputPath);
+    run.observer = progress.get();
+  }
   runBatch(run);
 }
 

@@ -95,6 +95,63 @@ if [[ -w /dev/full ]]; then
   expect_text "$err" "tavrix-batch: $work/worked.txt: Disk Full." "full disk message"
 fi
 
+# A file-size limit makes a write come up short: "Disk Full", and what was
+# written is the report's unaltered beginning.
+{
+  head -n 1 "$data/worked-example.txt"
+  yes $'amph\n45.0 1.5 9.0 0.0 0.0 14.0 0.3 13.0 11.5 1.5 0.8 0.65' | head -n 4000
+  echo '*'
+} >"$work/many.txt"
+"$batch" -o "$work/many_full.txt" "$work/many.txt" || fail "many samples"
+(trap '' XFSZ; ulimit -f 20; "$batch" -o "$work/many_cut.txt" "$work/many.txt") 2>"$work/.err"
+status=$?
+expect_status 1 "file-size limit"
+expect_text "$(cat "$work/.err")" "tavrix-batch: $work/many.txt: Disk Full." "short write message"
+cut_size=$(stat -c %s "$work/many_cut.txt")
+[[ $cut_size -eq 20480 ]] || fail "short write left $cut_size bytes"
+cmp -s -n "$cut_size" "$work/many_cut.txt" "$work/many_full.txt" || fail "short write altered the report"
+
+# Paths: long ones, names without ".", with control and non-UTF-8 bytes,
+# links. The report always lands beside the input under its own name.
+deep="$work"
+for _ in $(seq 1 12); do deep="$deep/$(printf 'folder.%.0s' {1..4})d"; done
+mkdir -p "$deep"
+odd_names=("plain" $'ctl\x01\x7f.txt' $'latin\xe9\xff.dat' "..." ".hidden" "a.b.c.d")
+for name in "${odd_names[@]}"; do
+  for folder in "$work" "$deep"; do
+    input="$folder/$name"
+    cp "$data/worked-example.txt" "$input"
+    before=$(stat -c '%Y %s %i' "$input")
+    run "$input"
+    expect_status 0 "odd name [$name] in a ${#folder}-byte folder"
+    report=$(find "$folder" -maxdepth 1 -newer "$data/worked-example_o.txt" -name '*_o.txt' -printf '%T@ %p\n' | sort -n | tail -n 1 | cut -d' ' -f2-)
+    [[ "$report" != "$input" ]] || fail "report is the input for [$name]"
+    expect_same_file "$report" "$golden" "report of [$name]"
+    expect_text "$(stat -c '%Y %s %i' "$input")" "$before" "input [$name] untouched"
+    rm -f "$report"
+  done
+done
+[[ ${#deep} -gt 255 ]] || fail "the deep folder is only ${#deep} bytes"
+ln -s "$work/worked.txt" "$work/link.txt"
+run "$work/link.txt"
+expect_same_file "$work/link_o.txt" "$golden" "input through a link"
+[[ -L "$work/link.txt" ]] || fail "the link was replaced"
+
+# Progress on a terminal for a large input; nothing extra otherwise.
+{
+  head -n 1 "$data/worked-example.txt"
+  yes $'amph\n45.0 1.5 9.0 0.0 0.0 14.0 0.3 13.0 11.5 1.5 0.8 0.65' | head -n 600000
+  echo '*'
+} >"$work/large.txt"
+if command -v script >/dev/null; then
+  script -qec "'$batch' '$work/large.txt'" /dev/null >"$work/terminal.txt"
+  grep -q "samples/s" "$work/terminal.txt" || fail "no progress on a terminal"
+  [[ "$(tail -c 4 "$work/terminal.txt" | od -An -c | tr -d ' ')" == '\r033[K' ]] ||
+    fail "the progress line is not cleared at the end"
+fi
+run "$work/large.txt"
+expect_text "$out$err" "" "no progress without a terminal"
+
 # Help, version and usage errors.
 run --help
 expect_status 0 "--help"
