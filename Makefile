@@ -6,7 +6,7 @@
 PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench screenshot clean
 
 all: build
 
@@ -22,6 +22,9 @@ test: build
 
 run: build
 	@scripts/run.sh $(BUILD_DIR)
+
+screenshot: build
+	@scripts/screenshot.sh $(BUILD_DIR)
 
 bench: build
 	@scripts/bench.sh $(BUILD_DIR)

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Times tavrix-batch end to end on synthetic inputs of 1,000 to 1,000,000
+# samples and prints one line per size: best wall time, samples per second,
+# peak resident memory and report size. Builds nothing: run it on a build
+# folder that holds bench/bench_batch and cli/tavrix-batch (make bench does).
+#
+#   scripts/bench.sh BUILD_DIR [TAVRIX_BATCH_ARGS...]
+#
+# Arguments after BUILD_DIR go to tavrix-batch, before the input file, so the
+# same benchmark measures other outputs too; {dir} in them stands for the
+# scratch folder of the current size and {n} for its sample count:
+#
+#   scripts/bench.sh build/dev --csv '{dir}/samples.csv'
+#
+# Settings from the environment:
+#   TAVRIX_BENCH_SIZES  comma-separated sample counts
+#   TAVRIX_BENCH_RUNS   timed runs per size, the fastest is shown (default 3)
+#   TAVRIX_BENCH_SEED   seed of the synthetic analyses (default 1)
+#   TAVRIX_BENCH_CPU    pin tavrix-batch to this CPU
+#   TMPDIR              where the scratch folder is made (default /tmp)
+set -euo pipefail
+
+if [[ $# -lt 1 || $1 == -h || $1 == --help ]]; then
+  sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+fi
+
+build=$1
+shift
+driver=$build/bench/bench_batch
+tool=$build/cli/tavrix-batch
+for program in "$driver" "$tool"; do
+  if [[ ! -x $program ]]; then
+    echo "bench.sh: $program is missing; build $build first (make build)" >&2
+    exit 1
+  fi
+done
+
+options=(--tool "$tool")
+[[ -n ${TAVRIX_BENCH_SIZES:-} ]] && options+=(--sizes "$TAVRIX_BENCH_SIZES")
+[[ -n ${TAVRIX_BENCH_RUNS:-} ]] && options+=(--runs "$TAVRIX_BENCH_RUNS")
+[[ -n ${TAVRIX_BENCH_SEED:-} ]] && options+=(--seed "$TAVRIX_BENCH_SEED")
+[[ -n ${TAVRIX_BENCH_CPU:-} ]] && options+=(--cpu "$TAVRIX_BENCH_CPU")
+
+exec "$driver" "${options[@]}" -- "$@"

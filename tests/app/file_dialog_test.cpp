@@ -1,0 +1,128 @@
+// The real file dialogs: their settings, and which folder and file they
+// open at from one use to the next.
+#include "file_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "shell_test_support.h"
+
+namespace tavrix::testing {
+namespace {
+
+struct DialogSettingsCase {
+  QtFileDialog::Kind kind;
+  const char* title;
+  QFileDialog::AcceptMode acceptMode;
+  QFileDialog::FileMode fileMode;
+};
+
+TEST(RealFileDialog, IsSetUpAsTheCommandsNeed) {
+  const DialogSettingsCase cases[] = {
+      {QtFileDialog::Kind::Open, "Open existing file", QFileDialog::AcceptOpen,
+       QFileDialog::ExistingFile},
+      {QtFileDialog::Kind::Save, "Save file as", QFileDialog::AcceptSave,
+       QFileDialog::AnyFile},
+  };
+  for (const DialogSettingsCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    QWidget parent;
+    QtFileDialog wrapper(c.kind, &parent);
+    QFileDialog* dialog = wrapper.dialog();
+    EXPECT_EQ(dialog, wrapper.dialog()) << "one dialog for the whole life";
+    EXPECT_EQ(dialog->parentWidget(), &parent);
+    EXPECT_EQ(dialog->windowTitle(), c.title);
+    EXPECT_EQ(dialog->acceptMode(), c.acceptMode);
+    EXPECT_EQ(dialog->fileMode(), c.fileMode);
+    EXPECT_EQ(dialog->viewMode(), QFileDialog::Detail);
+    EXPECT_EQ(dialog->nameFilters(),
+              QStringList({"Text Files (*.txt)", "All Files (*.*)"}));
+    EXPECT_TRUE(dialog->testOption(QFileDialog::HideNameFilterDetails));
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    // Qt asks before replacing a file unless told not to.
+    EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(dialog->defaultSuffix(), "");
+    EXPECT_TRUE(dialog->isSizeGripEnabled());
+  }
+}
+
+// What the dialog looked like when it came up.
+struct Opening {
+  QString folder;
+  QStringList selected;
+  QString filter;
+};
+
+// Shows the dialog; once up, records it and then chooses `choice`, or
+// cancels when `choice` is empty.
+bool showAndAnswer(QtFileDialog& wrapper, Opening& seen, const QString& choice,
+                   const QString& switchFilterTo = {}) {
+  whenModalShows([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "the modal window is no file dialog";
+      modal->close();
+      return;
+    }
+    seen = {QDir(dialog->directory()).absolutePath(), dialog->selectedFiles(),
+            dialog->selectedNameFilter()};
+    if (!switchFilterTo.isEmpty()) dialog->selectNameFilter(switchFilterTo);
+    if (choice.isEmpty()) {
+      dialog->reject();
+    } else {
+      dialog->selectFile(choice);
+      // As the dialog's own Open/Save button does; accept() is protected.
+      QMetaObject::invokeMethod(dialog, "accept");
+    }
+  });
+  return wrapper.execute();
+}
+
+TEST(RealFileDialog, OpensInTheStartingFolderThenAtTheLastFile) {
+  Harness h;
+  h.write("start/first.txt", "1");
+  h.write("other/second.txt", "2");
+  QtFileDialog wrapper(QtFileDialog::Kind::Open, nullptr);
+  Opening seen;
+
+  wrapper.setInitialDir(h.qpath("start"));
+  EXPECT_TRUE(showAndAnswer(wrapper, seen, h.qpath("start/first.txt"),
+                            "All Files (*.*)"));
+  EXPECT_EQ(seen.folder, h.qpath("start"));
+  // The entry as the user reads it, without its pattern.
+  EXPECT_EQ(seen.filter, "Text Files");
+  EXPECT_EQ(wrapper.fileName(), h.qpath("start/first.txt"));
+
+  // A starting folder elsewhere does not win over the file chosen last,
+  // and the text filter is selected again.
+  wrapper.setInitialDir(h.qpath("other"));
+  EXPECT_FALSE(showAndAnswer(wrapper, seen, {}));
+  EXPECT_EQ(seen.folder, h.qpath("start"));
+  EXPECT_EQ(seen.selected, QStringList{h.qpath("start/first.txt")});
+  EXPECT_EQ(seen.filter, "Text Files");
+  EXPECT_EQ(wrapper.fileName(), h.qpath("start/first.txt"))
+      << "cancelling keeps the last name";
+
+  // A name given by the program moves the dialog to that file.
+  wrapper.setFileName(h.qpath("other/second.txt"));
+  EXPECT_TRUE(showAndAnswer(wrapper, seen, h.qpath("other/second.txt")));
+  EXPECT_EQ(seen.folder, h.qpath("other"));
+  EXPECT_EQ(seen.selected, QStringList{h.qpath("other/second.txt")});
+}
+
+TEST(RealFileDialog, SaveDialogTakesANewNameAsTyped) {
+  Harness h;
+  QDir().mkpath(h.qpath("out"));
+  QtFileDialog wrapper(QtFileDialog::Kind::Save, nullptr);
+  Opening seen;
+  wrapper.setFileName(h.qpath("out/report_o.txt"));
+  EXPECT_TRUE(showAndAnswer(wrapper, seen, h.qpath("out/copy")));
+  EXPECT_EQ(seen.folder, h.qpath("out"));
+  EXPECT_EQ(wrapper.fileName(), h.qpath("out/copy")) << "no suffix added";
+}
+
+}  // namespace
+}  // namespace tavrix::testing

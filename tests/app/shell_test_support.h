@@ -1,0 +1,148 @@
+// Scripted stand-ins for the dialogs and the prompt, and a window built with
+// them over a temporary folder.
+#pragma once
+
+#include <sys/types.h>
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "error_prompt.h"
+#include "file_dialog.h"
+#include "form1.h"
+
+// Readable values in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+
+namespace tavrix::testing {
+
+// Answers queued by the test: a path confirms it, std::nullopt cancels.
+// Keeps its file name from one use to the next, as the real dialog does.
+class ScriptedDialog final : public FileDialog {
+ public:
+  void setInitialDir(const QString& dir) override {
+    initialDirs.push_back(dir);
+  }
+  void setFileName(const QString& path) override { fileName_ = path; }
+  QString fileName() const override { return fileName_; }
+  bool execute() override;
+
+  std::deque<std::optional<QString>> answers;
+  std::vector<QString> initialDirs;     // every starting folder set
+  std::vector<QString> namesWhenShown;  // the preset name at each showing
+  int shown = 0;
+
+ private:
+  QString fileName_;
+};
+
+struct PromptRecord {
+  QString title;
+  QString text;
+};
+
+class RecordingPrompt final : public ErrorPrompt {
+ public:
+  PromptAnswer show(const QString& title, const QString& text) override;
+
+  std::deque<PromptAnswer> answers;  // OK once they run out
+  std::vector<PromptRecord> shown;
+};
+
+inline constexpr const char* kTestTitle = "tavrix";
+inline constexpr const char* kTestProgramDirectory = "/opt/tavrix-test/bin/";
+
+// The worked example input: one sample, then the end marker.
+inline constexpr std::string_view kWorkedExample =
+    "SiO2, TiO2, Al2O3, Cr2O3, Fe2O3, FeO, MnO, MgO, CaO, Na2O, K2O\n"
+    "sample 12 core\n"
+    "45.0 1.5 9.0 0.0 0.0 14.0\n"
+    "0.3 13.0 11.5 1.5 0.8   0.65\n"
+    "*\n";
+
+// Header and one analysis line, for inputs with several named samples.
+inline constexpr std::string_view kHeader =
+    "SiO2 TiO2 Al2O3 Cr2O3 Fe2O3 FeO MnO MgO CaO Na2O K2O\n";
+inline constexpr std::string_view kAnalysis =
+    "45.0 1.5 9.0 0.0 0.0 14.0 0.3 13.0 11.5 1.5 0.8 0.65\n";
+
+// An input of the header, the named samples with kAnalysis, and the end
+// marker unless told otherwise.
+std::string inputWithSamples(const std::vector<std::string>& names,
+                             bool endMarker = true);
+
+// A window over a temporary folder with scripted dialogs and prompt.
+class Harness {
+ public:
+  explicit Harness(ShellSeams extra = {});
+  ~Harness();
+
+  // Path of a name inside the temporary folder, as bytes and as text.
+  std::string path(std::string_view relative) const;
+  QString qpath(std::string_view relative) const;
+  // Writes a file inside the folder (creating folders on the way).
+  std::string write(std::string_view relative, std::string_view bytes) const;
+  // Every entry under the folder, relative, sorted; for "nothing created".
+  std::vector<std::string> listing() const;
+
+  // Confirms `chosen` in the open dialog and clicks Run.
+  void run(const QString& chosen);
+  void saveAs(const QString& chosen);
+  void clickRun();
+  void clickSaveAs();
+
+  // The caption as the window system shows it.
+  QString caption() const;
+  // The text area's text as UTF-8.
+  std::string memoText() const;
+
+  QTemporaryDir dir;
+  ScriptedDialog* openDialog = nullptr;  // owned by the window
+  ScriptedDialog* saveDialog = nullptr;
+  RecordingPrompt* prompt = nullptr;
+  std::vector<int> exitStatuses;  // what Abort asked the program to end with
+  std::unique_ptr<TForm1> form;
+};
+
+std::optional<std::string> readBytes(const std::string& path);
+
+// What the engine writes for an input, run in memory: the report (as far as
+// it got) and the message of the error that ended it, if any.
+struct EngineResult {
+  std::string report;
+  std::string error;
+};
+EngineResult engineReport(std::string_view input);
+
+// Sets the file-creation mask for the life of the object.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask);
+  ~ScopedUmask();
+
+ private:
+  mode_t previous_;
+};
+
+mode_t fileMode(const std::string& path);
+
+// Types `text` into `widget` as key presses carrying the characters, for
+// characters that QTest::keyClicks cannot map to keys.
+void typeText(QWidget* widget, const QString& text);
+
+// Runs `action` on the next modal window once it is shown, from inside its
+// event loop; for driving the real dialogs and message box.
+void whenModalShows(std::function<void(QWidget*)> action);
+
+}  // namespace tavrix::testing
