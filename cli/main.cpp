@@ -1,105 +1,80 @@
 // tavrix-batch: writes the hornblende-plagioclase temperature report of each
-// input file, as the window's Run command does, without a display.
+// input file, as the window's Run command does, without a display; and, on
+// request, the results of all inputs as one CSV table.
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "csv_table.h"
+#include "options.h"
 #include "progress.h"
 #include "thermometry.h"
 
 namespace {
 
-constexpr std::string_view kProgram = "tavrix-batch";
+constexpr const char* kProgram = "tavrix-batch";
 
-constexpr std::string_view kUsage =
-    "Usage: tavrix-batch [-o FILE] INPUT...\n"
-    "Writes the hornblende-plagioclase temperature report of each INPUT\n"
-    "beside it, named after it with \"_o.txt\" (run1.txt gives "
-    "run1_o.txt).\n"
-    "\n"
-    "Options:\n"
-    "  -o, --output FILE  write the report to FILE instead (one INPUT only);\n"
-    "                     \"-\" writes it to standard output\n"
-    "  -h, --help         show this help and exit\n"
-    "      --version      show the version and exit\n"
-    "\n"
-    "A failing INPUT is reported as \"tavrix-batch: INPUT: MESSAGE\" on "
-    "standard\n"
-    "error and the next INPUT is processed. Exit status: 0 when every INPUT\n"
-    "was processed, 1 when any failed, 2 when the command line is wrong.\n";
-
-struct Options {
-  std::vector<std::string> inputs;
-  std::string output;  // empty: beside each input
-  bool help = false;
-  bool version = false;
-};
-
-struct UsageError {
-  std::string message;
-};
-
-Options parseArguments(int argc, char** argv) {
-  Options options;
-  bool onlyInputs = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (onlyInputs || argument == "-" || argument.empty() ||
-        argument.front() != '-') {
-      options.inputs.emplace_back(argument);
-    } else if (argument == "--") {
-      onlyInputs = true;
-    } else if (argument == "-h" || argument == "--help") {
-      options.help = true;
-    } else if (argument == "--version") {
-      options.version = true;
-    } else if (argument == "-o" || argument == "--output") {
-      if (i + 1 == argc) {
-        throw UsageError{"option '" + std::string(argument) +
-                         "' needs a file name"};
-      }
-      options.output = argv[++i];
-    } else if (argument.starts_with("--output=")) {
-      options.output = argument.substr(9);
-    } else if (argument.starts_with("-o")) {
-      options.output = argument.substr(2);
-    } else {
-      throw UsageError{"unknown option '" + std::string(argument) + "'"};
-    }
-  }
-  if (options.help || options.version) return options;
-  if (options.inputs.empty()) throw UsageError{"no input file given"};
-  if (!options.output.empty() && options.inputs.size() > 1) {
-    throw UsageError{"-o takes one input file only"};
-  }
-  return options;
+void reportFailure(const std::string& file, std::string_view message) {
+  std::fprintf(stderr, "%s: %s: %s\n", kProgram, file.c_str(),
+               thermometry::withFullStop(message).c_str());
 }
 
-void processInput(const std::string& inputPath, const std::string& output) {
+// Passes each written sample on to every observer.
+class ObserverList final : public thermometry::SampleObserver {
+ public:
+  void add(thermometry::SampleObserver* observer) {
+    if (observer != nullptr) observers_.push_back(observer);
+  }
+  bool empty() const { return observers_.empty(); }
+  void sampleWritten(const thermometry::BatchRun& run) override {
+    for (thermometry::SampleObserver* observer : observers_) {
+      observer->sampleWritten(run);
+    }
+  }
+
+ private:
+  std::vector<thermometry::SampleObserver*> observers_;
+};
+
+// One input to its report, telling `table` about every sample written.
+void processInput(const std::string& inputPath, const std::string& output,
+                  CsvTable* table, const thermometry::FileIdentity& tableFile) {
   using namespace thermometry;
   const std::string reportPath =
       output.empty() ? deriveReportPath(inputPath) : output;
   const bool toStandardOutput = reportPath == "-";
   BatchRun run;
   run.input = openInputFile(inputPath);
-  run.output = toStandardOutput
-                   ? outputToStandardOutput()
-                   : createReportFile(reportPath, run.input.identity());
-  std::unique_ptr<ProgressMeter> progress;
+  const FileIdentity protectedFiles[] = {run.input.identity(), tableFile};
+  run.output = toStandardOutput ? outputToStandardOutput()
+                                : createReportFile(reportPath, protectedFiles);
+  std::optional<ProgressMeter> progress;
   if (ProgressMeter::wanted(inputPath, toStandardOutput)) {
-    progress = std::make_unique<ProgressMeter>(stderr, inputPath);
-    run.observer = progress.get();
+    progress.emplace(stderr, inputPath);
   }
+  ObserverList observers;
+  observers.add(table);
+  observers.add(progress ? &*progress : nullptr);
+  if (!observers.empty()) run.observer = &observers;
   runBatch(run);
 }
 
-void reportFailure(const std::string& input, std::string_view message) {
-  std::fprintf(stderr, "%.*s: %s: %s\n", static_cast<int>(kProgram.size()),
-               kProgram.data(), input.c_str(),
-               thermometry::withFullStop(message).c_str());
+// Opens the table's file; refuses one that is an input file.
+std::optional<CsvTable> openTable(const Options& options) {
+  using namespace thermometry;
+  if (options.csv.empty()) return std::nullopt;
+  if (options.csv == "-") {
+    return CsvTable(outputToStandardOutput(), options.table);
+  }
+  std::vector<FileIdentity> inputs;
+  for (const std::string& input : options.inputs) {
+    inputs.push_back(identityOfPath(input));
+  }
+  return CsvTable(createReportFile(options.csv, inputs), options.table);
 }
 
 }  // namespace
@@ -110,24 +85,47 @@ int main(int argc, char** argv) {
     options = parseArguments(argc, argv);
   } catch (const UsageError& error) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n",
-                 kProgram.data(), error.message.c_str(), kProgram.data());
+                 kProgram, error.message.c_str(), kProgram);
     return 2;
   }
   if (options.help) {
-    std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+    std::fputs(kUsage, stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   if (options.version) {
-    std::printf("%s %s\n", kProgram.data(), TAVRIX_VERSION);
+    std::printf("%s %s\n", kProgram, TAVRIX_VERSION);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
+  std::optional<CsvTable> table;
+  try {
+    table = openTable(options);
+  } catch (const std::exception& error) {
+    reportFailure(options.csv, error.what());
+    return 1;
+  }
+  if (table) table->writeHeader();
+  const thermometry::FileIdentity tableFile =
+      table ? table->identity() : thermometry::FileIdentity{};
+
   bool anyFailed = false;
+  bool tableFailureShown = false;
   for (const std::string& input : options.inputs) {
     try {
-      processInput(input, options.output);
+      processInput(input, options.output, table ? &*table : nullptr, tableFile);
     } catch (const std::exception& error) {
       reportFailure(input, error.what());
+      anyFailed = true;
+    }
+    if (table && table->failed() && !tableFailureShown) {
+      reportFailure(options.csv, table->error());
+      tableFailureShown = anyFailed = true;
+    }
+  }
+  if (table) {
+    table->close();
+    if (table->failed() && !tableFailureShown) {
+      reportFailure(options.csv, table->error());
       anyFailed = true;
     }
   }

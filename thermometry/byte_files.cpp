@@ -142,8 +142,10 @@ void InputFile::closeQuietly() noexcept {
 
 // ---------------------------------------------------------------- output
 
-OutputFile::OutputFile(std::unique_ptr<ByteSink> sink)
-    : sink_(std::move(sink)), buffer_(new unsigned char[kBufferSize]) {}
+OutputFile::OutputFile(std::unique_ptr<ByteSink> sink, FileIdentity identity)
+    : sink_(std::move(sink)),
+      buffer_(new unsigned char[kBufferSize]),
+      identity_(identity) {}
 
 OutputFile::OutputFile(OutputFile&&) noexcept = default;
 OutputFile& OutputFile::operator=(OutputFile&&) noexcept = default;
@@ -205,7 +207,7 @@ InputFile openInputFile(const std::string& path) {
 }
 
 OutputFile createReportFile(const std::string& path,
-                            const FileIdentity& input) {
+                            std::span<const FileIdentity> protectedFiles) {
   // Not truncated on opening: it may turn out to be the input itself,
   // reached through a link.
   const int fd =
@@ -214,12 +216,20 @@ OutputFile createReportFile(const std::string& path,
   auto sink = std::make_unique<DescriptorSink>(fd, true);
   struct stat status {};
   if (::fstat(fd, &status) != 0) raiseErrno(errno);
-  if (input.known && status.st_dev == input.device &&
-      status.st_ino == input.inode) {
-    raiseErrno(EACCES);
+  for (const FileIdentity& file : protectedFiles) {
+    if (file.known && status.st_dev == file.device &&
+        status.st_ino == file.inode) {
+      raiseErrno(EACCES);
+    }
   }
   if (S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) raiseErrno(errno);
-  return OutputFile(std::move(sink));
+  return OutputFile(std::move(sink), identityOf(status));
+}
+
+FileIdentity identityOfPath(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return {};
+  return identityOf(status);
 }
 
 InputFile inputFromBytes(std::string_view bytes) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -116,12 +117,14 @@ class OutputFile {
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
   OutputFile() = default;
-  explicit OutputFile(std::unique_ptr<ByteSink> sink);
+  explicit OutputFile(std::unique_ptr<ByteSink> sink,
+                      FileIdentity identity = {});
   OutputFile(OutputFile&&) noexcept;
   OutputFile& operator=(OutputFile&&) noexcept;
   ~OutputFile();
 
   bool isOpen() const { return sink_ != nullptr; }
+  const FileIdentity& identity() const { return identity_; }
 
   void write(std::string_view bytes) {
     if (bytes.size() <= kBufferSize - used_) {
@@ -149,6 +152,7 @@ class OutputFile {
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t used_ = 0;
   bool failed_ = false;  // a write failed: the buffered bytes are lost
+  FileIdentity identity_;
 };
 
 // Opens a file of analyses read-only. A directory is refused
@@ -156,10 +160,18 @@ class OutputFile {
 InputFile openInputFile(const std::string& path);
 
 // Creates or empties the report file, with read and write permission for
-// all less the file-creation mask. Refuses a path that leads to the input
-// file itself, which would be destroyed before it is read.
+// all less the file-creation mask. Refuses ("Access denied") a path that
+// leads to one of the `protectedFiles` (the input itself, through a link,
+// say), which would be destroyed before anything is written.
 OutputFile createReportFile(const std::string& path,
-                            const FileIdentity& input = {});
+                            std::span<const FileIdentity> protectedFiles);
+inline OutputFile createReportFile(const std::string& path,
+                                   const FileIdentity& input = {}) {
+  return createReportFile(path, std::span<const FileIdentity>(&input, 1));
+}
+
+// Identity of the file a path leads to now; unknown when there is none.
+FileIdentity identityOfPath(const std::string& path);
 
 // Reading from memory and writing to memory, for tests and fuzzing.
 InputFile inputFromBytes(std::string_view bytes);

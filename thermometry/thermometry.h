@@ -165,6 +165,26 @@ void evaluateThermometers(const CationSet& cations, double xab,
 double temperatureEdTr(const ThermometerResult& result, double pressure);
 double temperatureEdRi(const ThermometerResult& result, double pressure);
 
+// ---------------------------------------------------------------- P-T
+
+// Where the Al-in-hornblende barometer of Anderson & Smith (1995) meets a
+// thermometer's temperature line.
+struct PressureTemperature {
+  bool found = false;                    // a real intersection exists
+  double pressure = 0.0;                 // [kbar]
+  double temperature = 0.0;              // [degC]
+  bool suppressed = false;               // the thermometer does not apply
+  bool outsideTemperatureRange = false;  // outside 675-760 degC
+  bool outsidePressureRange = false;     // outside 0-15 kbar
+};
+
+// The barometer: P [kbar] from total Al per 23 oxygens and T [degC].
+double andersonSmithPressure(double aluminium, double celsius);
+PressureTemperature solveEdTrPressureTemperature(
+    const CationSet& cations, const ThermometerResult& result);
+PressureTemperature solveEdRiPressureTemperature(
+    const CationSet& cations, const ThermometerResult& result);
+
 // ---------------------------------------------------------------- report
 
 inline constexpr std::string_view kReportTitle =

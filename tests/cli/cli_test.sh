@@ -152,6 +152,41 @@ fi
 run "$work/large.txt"
 expect_text "$out$err" "" "no progress without a terminal"
 
+# The results table: the reports stay byte for byte the same; a failing
+# input keeps the rows before its failure; the table's own failures are
+# its own.
+mkdir "$work/table"
+cp "$data/worked-example.txt" "$data/catalina.txt" "$data/invalid-fourth-sample.txt" "$work/table/"
+run --csv "$work/table/all.csv" --pressure 2,3.5 --solve-pt \
+  "$work/table/worked-example.txt" "$work/table/invalid-fourth-sample.txt" "$work/table/catalina.txt"
+expect_status 1 "table with one failing input"
+expect_text "$err" "tavrix-batch: $work/table/invalid-fourth-sample.txt: Invalid input." "table run message"
+expect_same_file "$work/table/worked-example_o.txt" "$golden" "report with a table"
+expect_same_file "$work/table/catalina_o.txt" "$data/catalina_o.txt" "second report with a table"
+expect_same_file "$work/table/invalid-fourth-sample_o.txt" "$data/invalid-fourth-sample_o.txt" "partial report with a table"
+rows=$(grep -c $'\r$' "$work/table/all.csv")
+[[ $rows -eq 18 ]] || fail "table has $rows records, expected header + 1 + 3 + 13"
+head -n 1 "$work/table/all.csv" | grep -q '^sample,SiO2_wt_pct,' || fail "table header"
+"$batch" --csv - -o "$work/table/x_o.txt" "$work/table/worked-example.txt" >"$work/table/stdout.csv"
+"$batch" --csv "$work/table/one.csv" "$work/table/worked-example.txt"
+expect_same_file "$work/table/stdout.csv" "$work/table/one.csv" "--csv -"
+run --csv "$work/table/t.csv" --pressure 2,-1 "$work/table/worked-example.txt"
+expect_status 2 "negative pressure"
+[[ "$err" == *"invalid pressure '-1'"* ]] || fail "negative pressure message: $err"
+run --csv "$work/table/t.csv" --pressure abc "$work/table/worked-example.txt"
+expect_status 2 "non-numeric pressure"
+run --csv "$work/table/worked-example.txt" "$work/table/worked-example.txt"
+expect_status 1 "table over the input"
+expect_text "$err" "tavrix-batch: $work/table/worked-example.txt: Access denied." "table over the input message"
+cmp -s "$work/table/worked-example.txt" "$data/worked-example.txt" || fail "table destroyed the input"
+if [[ -w /dev/full ]]; then
+  rm -f "$work/table/worked-example_o.txt"
+  run --csv /dev/full "$work/table/worked-example.txt"
+  expect_status 1 "table on a full disk"
+  expect_text "$err" "tavrix-batch: /dev/full: Disk Full." "table on a full disk message"
+  expect_same_file "$work/table/worked-example_o.txt" "$golden" "report beside a failing table"
+fi
+
 # Help, version and usage errors.
 run --help
 expect_status 0 "--help"
