@@ -91,6 +91,12 @@ TForm1::TForm1(std::string programDirectory, QString applicationTitle,
       seams.loadReport
           ? std::move(seams.loadReport)
           : std::function<std::string(const std::string&)>(loadReportFile);
+  createReport_ = seams.createReport
+                      ? std::move(seams.createReport)
+                      : [](const std::string& path,
+                           const thermometry::FileIdentity& input) {
+                          return thermometry::createReportFile(path, input);
+                        };
 
   connect(Run, &QPushButton::clicked, this,
           [this] { guarded(&TForm1::RunClick); });
@@ -208,7 +214,7 @@ void TForm1::RunClick() {
 
   thermometry::BatchRun run;
   run.input = thermometry::openInputFile(inputPath);
-  run.output = thermometry::createReportFile(reportPath, run.input.identity());
+  run.output = createReport_(reportPath, run.input.identity());
   thermometry::runBatch(run);
 
   Memo1->clear();

@@ -69,6 +69,7 @@ Harness::Harness(ShellSeams extra) {
   seams.errorPrompt = std::move(errors);
   seams.endProgram = [this](int status) { exitStatuses.push_back(status); };
   seams.loadReport = std::move(extra.loadReport);
+  seams.createReport = std::move(extra.createReport);
   form = std::make_unique<TForm1>(kTestProgramDirectory, kTestTitle,
                                   std::move(seams));
   form->show();
