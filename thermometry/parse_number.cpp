@@ -100,6 +100,9 @@ bool parsePlainDecimal(std::string_view text, bool negative, double& value) {
 }  // namespace
 
 bool parseNumber(std::string_view text, double& value) {
+  // The reader hands over at most kMaxNumberLength bytes; a longer text is
+  // no number of the input format.
+  if (text.size() > kMaxNumberLength) return false;
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';

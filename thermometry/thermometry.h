@@ -95,7 +95,8 @@ ColumnMap readColumnMap(InputFile& input, const OxideTable& table);
 bool readSample(InputFile& input, const ColumnMap& columns,
                 SampleRecord& sample);
 
-// Converts a number text of the input format; false when it is invalid.
+// Converts a number text of the input format (at most 255 bytes); false
+// when it is invalid.
 // The value is rounded to 80-bit extended precision, then to double.
 bool parseNumber(std::string_view text, double& value);
 

@@ -111,6 +111,13 @@ TEST(ParseNumber, RefusesInvalidTexts) {
 // 1 + 2^-53 + 2^-80 becomes the halfway point 1 + 2^-53 in extended
 // precision, which then rounds to even, 1.0, where a direct conversion to
 // double gives 1 + 2^-52.
+TEST(ParseNumber, TextsLongerThanTheReaderHandsOverAreRefused) {
+  double value = 0;
+  EXPECT_TRUE(parseNumber(std::string(255, '1'), value));
+  EXPECT_FALSE(parseNumber(std::string(256, '1'), value));
+  EXPECT_FALSE(parseNumber(std::string(300, '1'), value));
+}
+
 TEST(ParseNumber, RoundsThroughExtendedPrecision) {
   const char* text =
       "1.00000000000000011102230328969626659539084168049072331996285356581211"
