@@ -5,8 +5,10 @@
 
 PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test bench screenshot clean
+.PHONY: all deps build run test test-dev test-asan test-fuzz bench screenshot \
+        fuzz stress clean
 
 all: build
 
@@ -17,8 +19,20 @@ build: deps
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build --preset $(PRESET)
 
-test: build
+# The whole suite on the normal build, again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then a short run of every fuzz target.
+test: test-dev test-asan test-fuzz
+
+test-dev: build
 	@ctest --preset $(PRESET)
+
+test-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan
+	@ctest --preset asan
+
+test-fuzz:
+	@scripts/fuzz.sh --ci
 
 run: build
 	@scripts/run.sh $(BUILD_DIR)
@@ -28,6 +42,12 @@ screenshot: build
 
 bench: build
 	@scripts/bench.sh $(BUILD_DIR)
+
+fuzz:
+	@scripts/fuzz.sh $(FUZZ_SECONDS)
+
+stress: build
+	@scripts/stress.sh $(BUILD_DIR)/cli/tavrix-batch
 
 clean:
 	rm -rf build
