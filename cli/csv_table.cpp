@@ -2,6 +2,7 @@
 #include "csv_table.h"
 
 #include <charconv>
+#include <utility>
 
 #include "shortest_double.h"
 
@@ -126,11 +127,17 @@ void appendSolution(Row& row, const PressureTemperature& solution) {
 
 }  // namespace
 
-CsvTable::CsvTable(OutputFile file, TableOptions options)
+CsvTable::CsvTable(OutputFile file, TableOptions options, bool background)
     : file_(std::move(file)),
       identity_(file_.identity()),
       options_(std::move(options)) {
-  row_.reserve(1024);
+  row_.reserve(4096);
+  if (background) {
+    for (Batch* batch : {&filling_, &handed_, &working_}) {
+      batch->resize(kBatchSize);
+    }
+    worker_ = std::thread([this] { work(); });
+  }
 }
 
 void CsvTable::appendHeader(std::string& out, const TableOptions& options) {
@@ -176,10 +183,9 @@ void CsvTable::appendHeader(std::string& out, const TableOptions& options) {
 
 std::size_t CsvTable::writeRow(std::string& out, std::size_t start,
                                const TableOptions& options,
-                               const BatchRun& run) {
-  const SampleRecord& sample = run.sample;
-  const CationSet& cations = run.cations;
-  const ThermometerResult& result = run.result;
+                               const SampleRecord& sample,
+                               const CationSet& cations,
+                               const ThermometerResult& result) {
   const SiteFractions& s = result.sites;
 
   // Grown, never shrunk here: resizing within the size fills nothing.
@@ -228,13 +234,26 @@ std::size_t CsvTable::writeRow(std::string& out, std::size_t start,
   return start + row.length();
 }
 
+CsvTable::~CsvTable() { stopWorker(); }
+
+bool CsvTable::failed() const {
+  std::lock_guard lock(mutex_);
+  return !error_.empty();
+}
+
+std::string CsvTable::error() const {
+  std::lock_guard lock(mutex_);
+  return error_;
+}
+
 void CsvTable::write(std::string_view text) {
   if (failed()) return;
   try {
     file_.write(text);
-  } catch (const InOutError& error) {
-    error_ = error.what();
+  } catch (const InOutError& failure) {
     file_.closeQuietly();
+    std::lock_guard lock(mutex_);
+    error_ = failure.what();
   }
 }
 
@@ -246,19 +265,95 @@ void CsvTable::writeHeader() {
 
 void CsvTable::appendRow(std::string& out, const TableOptions& options,
                          const BatchRun& run) {
-  out.resize(writeRow(out, out.size(), options, run));
+  out.resize(
+      writeRow(out, out.size(), options, run.sample, run.cations, run.result));
+}
+
+void CsvTable::writeRows(const Batch& batch, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const Sample& s = batch[i];
+    const std::size_t length =
+        writeRow(row_, 0, options_, s.sample, s.cations, s.result);
+    write(std::string_view(row_.data(), length));
+  }
 }
 
 void CsvTable::sampleWritten(const BatchRun& run) {
-  const std::size_t length = writeRow(row_, 0, options_, run);
-  write(std::string_view(row_.data(), length));
+  if (!worker_.joinable()) {
+    const std::size_t length =
+        writeRow(row_, 0, options_, run.sample, run.cations, run.result);
+    return write(std::string_view(row_.data(), length));
+  }
+  // Copy assignment into prepared records: no allocation per sample.
+  Sample& copy = filling_[fillingCount_++];
+  copy.sample = run.sample;
+  copy.cations = run.cations;
+  copy.result = run.result;
+  if (fillingCount_ == kBatchSize) handOver();
+}
+
+// Gives the filled batch to the writing thread once it has taken the last.
+void CsvTable::handOver() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return handedCount_ == 0; });
+  std::swap(filling_, handed_);
+  handedCount_ = std::exchange(fillingCount_, 0);
+  changed_.notify_all();
+}
+
+void CsvTable::work() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    changed_.wait(lock, [this] { return handedCount_ > 0 || stopping_; });
+    if (handedCount_ == 0) return;  // stopping, nothing left
+    std::swap(handed_, working_);
+    const std::size_t count = std::exchange(handedCount_, 0);
+    busy_ = true;
+    changed_.notify_all();
+    lock.unlock();
+    writeRows(working_, count);
+    lock.lock();
+    busy_ = false;
+    changed_.notify_all();
+  }
+}
+
+void CsvTable::finishInput() {
+  if (worker_.joinable()) {
+    if (fillingCount_ > 0) handOver();
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return handedCount_ == 0 && !busy_; });
+  }
+  // The writing thread is idle now: the rows go to the device, and a full
+  // disk shows with the input that filled it.
+  if (failed()) return;
+  try {
+    file_.flush();
+  } catch (const InOutError& failure) {
+    file_.closeQuietly();
+    std::lock_guard lock(mutex_);
+    error_ = failure.what();
+  }
+}
+
+void CsvTable::stopWorker() {
+  if (!worker_.joinable()) return;
+  if (fillingCount_ > 0) handOver();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  worker_.join();
 }
 
 void CsvTable::close() {
+  stopWorker();
   if (failed()) return;
   try {
     file_.close();
-  } catch (const InOutError& error) {
-    error_ = error.what();
+  } catch (const InOutError& failure) {
+    std::lock_guard lock(mutex_);
+    error_ = failure.what();
   }
 }

@@ -64,17 +64,14 @@ void processInput(const std::string& inputPath, const std::string& output,
 }
 
 // Opens the table's file; refuses one that is an input file.
-std::optional<CsvTable> openTable(const Options& options) {
+thermometry::OutputFile openTableFile(const Options& options) {
   using namespace thermometry;
-  if (options.csv.empty()) return std::nullopt;
-  if (options.csv == "-") {
-    return CsvTable(outputToStandardOutput(), options.table);
-  }
+  if (options.csv == "-") return outputToStandardOutput();
   std::vector<FileIdentity> inputs;
   for (const std::string& input : options.inputs) {
     inputs.push_back(identityOfPath(input));
   }
-  return CsvTable(createReportFile(options.csv, inputs), options.table);
+  return createReportFile(options.csv, inputs);
 }
 
 }  // namespace
@@ -98,13 +95,15 @@ int main(int argc, char** argv) {
   }
 
   std::optional<CsvTable> table;
-  try {
-    table = openTable(options);
-  } catch (const std::exception& error) {
-    reportFailure(options.csv, error.what());
-    return 1;
+  if (!options.csv.empty()) {
+    try {
+      table.emplace(openTableFile(options), options.table);
+    } catch (const std::exception& error) {
+      reportFailure(options.csv, error.what());
+      return 1;
+    }
+    table->writeHeader();
   }
-  if (table) table->writeHeader();
   const thermometry::FileIdentity tableFile =
       table ? table->identity() : thermometry::FileIdentity{};
 
@@ -117,6 +116,7 @@ int main(int argc, char** argv) {
       reportFailure(input, error.what());
       anyFailed = true;
     }
+    if (table) table->finishInput();
     if (table && table->failed() && !tableFailureShown) {
       reportFailure(options.csv, table->error());
       tableFailureShown = anyFailed = true;

@@ -388,6 +388,39 @@ class FullDisk final : public ByteSink {
   std::size_t capacity_;
 };
 
+// Both ways of writing: on the run's own thread and on a second one.
+class CsvTableWriting : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CsvTableWriting, WritesEveryRowInOrder) {
+  std::string input(testing_support::kHeader);
+  for (int i = 0; i < 1000; ++i) {
+    input += "s" + std::to_string(i) + "\n" +
+             std::string(testing_support::kWorkedNumbers);
+  }
+  input += "*\n";
+  std::string bytes;
+  CsvTable table(outputToString(bytes), {}, GetParam());
+  table.writeHeader();
+  BatchRun run;
+  run.observer = &table;
+  ASSERT_EQ(testing_support::runOnBytes(run, input).error, "");
+  table.finishInput();
+  // Rows of one input are all in the file once it is finished.
+  std::size_t rows = 0;
+  for (std::size_t at = bytes.find("\r\ns"); at != std::string::npos;
+       at = bytes.find("\r\ns", at + 1)) {
+    EXPECT_EQ(bytes.compare(at + 2, std::to_string(rows).size() + 2,
+                            "s" + std::to_string(rows) + ","),
+              0);
+    ++rows;
+  }
+  EXPECT_EQ(rows, 1000u);
+  table.close();
+  EXPECT_FALSE(table.failed());
+}
+
+INSTANTIATE_TEST_SUITE_P(OnOneOrTwoThreads, CsvTableWriting, ::testing::Bool());
+
 TEST(CsvTable, WritesThroughItsFile) {
   std::string bytes;
   CsvTable table(outputToString(bytes), {});
@@ -408,14 +441,15 @@ TEST(CsvTable, WritesThroughItsFile) {
 }
 
 // A full disk under the table stops the table, not the report.
-TEST(CsvTable, ItsOwnFailureLeavesTheReportAlone) {
+TEST_P(CsvTableWriting, ItsOwnFailureLeavesTheReportAlone) {
   std::string input(testing_support::kHeader);
   for (int i = 0; i < 500; ++i) {
     input += "s\n" + std::string(testing_support::kWorkedNumbers);
   }
   input += "*\n";
   std::string bytes;
-  CsvTable table(OutputFile(std::make_unique<FullDisk>(bytes, 0)), {});
+  CsvTable table(OutputFile(std::make_unique<FullDisk>(bytes, 0)), {},
+                 GetParam());
   table.writeHeader();
   BatchRun run;
   run.observer = &table;
