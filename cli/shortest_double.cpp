@@ -12,37 +12,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "decimal_digits.h"
+
 namespace {
 
+using thermometry::digitCount;
+using thermometry::kDigitPairs;
+using thermometry::kPowersOfTen;
+
 using uint128 = unsigned __int128;
-
-constexpr std::uint64_t kPowersOfTen[] = {1ULL,
-                                          10ULL,
-                                          100ULL,
-                                          1000ULL,
-                                          10000ULL,
-                                          100000ULL,
-                                          1000000ULL,
-                                          10000000ULL,
-                                          100000000ULL,
-                                          1000000000ULL,
-                                          10000000000ULL,
-                                          100000000000ULL,
-                                          1000000000000ULL,
-                                          10000000000000ULL,
-                                          100000000000000ULL,
-                                          1000000000000000ULL,
-                                          10000000000000000ULL,
-                                          100000000000000000ULL,
-                                          1000000000000000000ULL,
-                                          10000000000000000000ULL};
-
-int digitCount(std::uint64_t value) {
-  // From the bit length: log10(2) ~ 1233 / 4096, then one correction.
-  const int bits = 64 - std::countl_zero(value | 1);
-  const int guess = (bits * 1233) >> 12;
-  return std::max(guess + (value >= kPowersOfTen[guess] ? 1 : 0), 1);
-}
 
 // The shortest digits and their decimal exponent (value = digits 10^exponent)
 // for 1e-3 <= magnitude < 2^52, powers of two aside; false otherwise.
@@ -118,13 +96,6 @@ bool shortestDigits(double magnitude, std::uint64_t& digits, int& exponent) {
   exponent = -scale;
   return true;
 }
-
-constexpr char kDigitPairs[] =
-    "0001020304050607080910111213141516171819"
-    "2021222324252627282930313233343536373839"
-    "4041424344454647484950515253545556575859"
-    "6061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
 
 // Eight digits of a number below 10^8, in two independent halves.
 void writeEight(char* at, std::uint32_t value) {

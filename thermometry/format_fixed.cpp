@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "decimal_digits.h"
 #include "thermometry.h"
 
 namespace thermometry {
@@ -16,27 +17,6 @@ namespace thermometry {
 namespace {
 
 constexpr int kSignificantDigits = 17;
-
-constexpr std::uint64_t kPowersOfTen[] = {1ULL,
-                                          10ULL,
-                                          100ULL,
-                                          1000ULL,
-                                          10000ULL,
-                                          100000ULL,
-                                          1000000ULL,
-                                          10000000ULL,
-                                          100000000ULL,
-                                          1000000000ULL,
-                                          10000000000ULL,
-                                          100000000000ULL,
-                                          1000000000000ULL,
-                                          10000000000000ULL,
-                                          100000000000000ULL,
-                                          1000000000000000ULL,
-                                          10000000000000000ULL,
-                                          100000000000000000ULL,
-                                          1000000000000000000ULL,
-                                          10000000000000000000ULL};
 
 // D and E of the text, magnitude = 0.D x 10^E, with the digit string D held
 // as the integer `digits` of exactly `length` digits (none for zero).
@@ -234,19 +214,6 @@ void appendPadded(std::string& out, const char* text, std::size_t length,
   std::memset(line, ' ', padding);
   std::memcpy(line + padding, text, length);
   out.append(line, padding + length);
-}
-
-constexpr char kDigitPairs[] =
-    "0001020304050607080910111213141516171819"
-    "2021222324252627282930313233343536373839"
-    "4041424344454647484950515253545556575859"
-    "6061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-int digitCount(std::uint64_t value) {
-  int count = 1;
-  while (count < 20 && value >= kPowersOfTen[count]) ++count;
-  return count;
 }
 
 // Writes `value` with at least `minimum` digits, zeros in front; returns the
