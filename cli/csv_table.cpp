@@ -81,7 +81,9 @@ std::string pressureLabel(double pressure) {
 
 // "   XNaA<0.02   Si<6.0" becomes "XNaA<0.02;Si<6.0".
 std::string_view warningList(std::string_view warnings) {
-  static std::string list;  // reused: no allocation per row
+  // Reused: no allocation per row; per thread, as rows may be written on
+  // the table's own thread.
+  thread_local std::string list;
   list.clear();
   std::size_t start = 0;
   while (start < warnings.size()) {
