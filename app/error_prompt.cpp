@@ -1,13 +1,15 @@
 // The error prompt built on QMessageBox.
-#include "error_prompt.h"
+#include "app/error_prompt.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
-#include "inout_error.h"
+#include "base/inout_error.h"
 
 namespace tavrix {
 

@@ -1,12 +1,13 @@
 // The production file dialogs: one QFileDialog each, kept for the program's
 // life so that it remembers the last file.
-#include "file_dialog.h"
+#include "app/file_dialog.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
+#include <memory>
 
 namespace tavrix {
 

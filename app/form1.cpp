@@ -1,5 +1,5 @@
 // The main window and its three commands.
-#include "form1.h"
+#include "app/form1.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,13 +21,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
 #include <utility>
 
-#include "sample_source.h"
-#include "shell_files.h"
-#include "start_folder.h"
-#include "thermometry.h"
-#include "window_placement.h"
+#include "app/shell_files.h"
+#include "app/start_folder.h"
+#include "app/window_placement.h"
+#include "files/report_path.h"
+#include "readers/tables/sample_source.h"
+#include "run/run_batch.h"
 
 namespace tavrix {
 

@@ -10,12 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "error_prompt.h"
-#include "file_dialog.h"
-#include "notes_prompt.h"
-#include "report_text.h"
-#include "run_worker.h"
-#include "thermometry.h"
+#include "app/error_prompt.h"
+#include "app/file_dialog.h"
+#include "app/notes_prompt.h"
+#include "app/report_text.h"
+#include "app/run_worker.h"
+#include "files/byte_files.h"
+#include "run/run_batch.h"
 
 class QFrame;
 class QLabel;

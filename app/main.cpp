@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "form1.h"
-#include "shell_files.h"
-#include "startup.h"
+#include "app/form1.h"
+#include "app/shell_files.h"
+#include "app/startup.h"
 
 int main(int argc, char** argv) {
   using namespace tavrix;

@@ -1,9 +1,13 @@
 // The notes prompt built on QMessageBox.
-#include "notes_prompt.h"
+#include "app/notes_prompt.h"
 
 #include <QMessageBox>
 #include <QStringList>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "base/notes.h"
 
 namespace tavrix {
 

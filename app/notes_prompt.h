@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "notes.h"
+#include "base/notes.h"
 
 class QMessageBox;
 class QWidget;

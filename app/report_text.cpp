@@ -1,6 +1,6 @@
 // Building the text area's document from the report's bytes, and writing
 // a document back as bytes.
-#include "report_text.h"
+#include "app/report_text.h"
 
 #include <QFont>
 #include <QPlainTextDocumentLayout>
@@ -9,10 +9,16 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <climits>
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <new>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "byte_files.h"
+#include "files/byte_files.h"
 
 namespace tavrix {
 

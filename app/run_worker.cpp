@@ -1,8 +1,14 @@
 // The worker thread of a Run.
-#include "run_worker.h"
+#include "app/run_worker.h"
 
 #include <QTextDocument>
+#include <functional>
+#include <memory>
+#include <string>
 #include <utility>
+
+#include "files/byte_files.h"
+#include "run/run_batch.h"
 
 namespace tavrix {
 

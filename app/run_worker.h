@@ -11,8 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "report_text.h"
-#include "thermometry.h"
+#include "app/report_text.h"
+#include "base/notes.h"
+#include "files/byte_files.h"
+#include "run/run_batch.h"
 
 class QThread;
 

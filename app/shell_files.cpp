@@ -1,17 +1,22 @@
 // File and path helpers of the window, on POSIX calls so that errno and the
 // path's bytes survive.
-#include "shell_files.h"
+#include "app/shell_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "byte_files.h"
-#include "inout_error.h"
+#include "base/inout_error.h"
+#include "files/byte_files.h"
 
 namespace tavrix {
 

@@ -1,9 +1,11 @@
 // Choosing where the first open dialog starts.
-#include "start_folder.h"
+#include "app/start_folder.h"
 
 #include <sys/stat.h>
 
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace tavrix {
 

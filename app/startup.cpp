@@ -1,5 +1,5 @@
 // Start-up checks of the window program.
-#include "startup.h"
+#include "app/startup.h"
 
 #include <QtGlobal>
 #include <cstdio>

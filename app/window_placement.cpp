@@ -1,5 +1,5 @@
 // Fitting the window to its screen.
-#include "window_placement.h"
+#include "app/window_placement.h"
 
 #include <algorithm>
 

@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +27,7 @@
 #include <system_error>
 #include <vector>
 
-#include "sample_generator.h"
+#include "bench/sample_generator.h"
 
 namespace fs = std::filesystem;
 

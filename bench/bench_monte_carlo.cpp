@@ -10,16 +10,24 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "barometers.h"
-#include "monte_carlo.h"
-#include "sample_generator.h"
-#include "thermometry.h"
+#include "base/inout_error.h"
+#include "base/oxides.h"
+#include "base/sample_record.h"
+#include "bench/sample_generator.h"
+#include "files/byte_files.h"
+#include "readers/common/number_syntax.h"
+#include "readers/text/text_reader.h"
+#include "science/barometers.h"
+#include "uncertainty/monte_carlo.h"
 
 namespace {
 

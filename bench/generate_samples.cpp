@@ -2,6 +2,7 @@
 // input format of tavrix-batch, the same bytes for the same options.
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "sample_generator.h"
+#include "bench/sample_generator.h"
 
 namespace {
 

@@ -2,13 +2,18 @@
 // from Si-rich, Al-poor actinolitic hornblende to Al-, Ti- and Na-rich
 // pargasite, and one Mg-Fe exchange, with some scatter about both, so the
 // oxides vary together as in natural amphiboles rather than independently.
-#include "sample_generator.h"
+#include "bench/sample_generator.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "base/oxides.h"
 
 namespace tavrix::bench {
 

@@ -9,15 +9,17 @@
 #include <string_view>
 #include <vector>
 
-#include "messages.h"
-#include "monte_carlo.h"
-#include "options.h"
-#include "plot_error.h"
-#include "progress.h"
-#include "pt_diagram_collector.h"
-#include "table_file.h"
-#include "thermometry.h"
-#include "write_pt_diagram.h"
+#include "base/inout_error.h"
+#include "cli/messages.h"
+#include "cli/options.h"
+#include "cli/progress.h"
+#include "cli/pt_diagram_collector.h"
+#include "cli/table_file.h"
+#include "files/byte_files.h"
+#include "plot/plot_error.h"
+#include "plot/write_pt_diagram.h"
+#include "run/run_batch.h"
+#include "uncertainty/monte_carlo.h"
 
 namespace {
 

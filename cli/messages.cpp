@@ -1,7 +1,13 @@
 // Messages of tavrix-batch.
-#include "messages.h"
+#include "cli/messages.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/analysis_source.h"
+#include "base/inout_error.h"
+#include "base/notes.h"
 
 void printFailure(const std::string& file, const std::string& message) {
   std::fprintf(stderr, "%s: %s: %s\n", kProgram, file.c_str(),

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "thermometry.h"
+#include "base/analysis_source.h"
+#include "base/notes.h"
 
 inline constexpr const char* kProgram = "tavrix-batch";
 

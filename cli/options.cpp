@@ -1,11 +1,17 @@
 // Parsing the command line of tavrix-batch.
-#include "options.h"
+#include "cli/options.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/inout_error.h"
+#include "science/thermometers.h"
 
 const char* const kUsage =
     "Usage: tavrix-batch [OPTION]... INPUT...\n"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "results_table.h"
-#include "sample_source.h"
+#include "outputs/results_table.h"
+#include "readers/tables/sample_source.h"
 
 struct Options {
   std::vector<std::string> inputs;

@@ -1,8 +1,13 @@
 // Progress line of tavrix-batch.
-#include "progress.h"
+#include "cli/progress.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
+#include <utility>
+
+#include "run/run_batch.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "thermometry.h"
+#include "run/run_batch.h"
 
 class ProgressMeter final : public thermometry::SampleObserver {
  public:

@@ -1,9 +1,18 @@
 // Each sample's part of the P-T diagram.
-#include "pt_diagram_collector.h"
+#include "cli/pt_diagram_collector.h"
 
 #include <cmath>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "monte_carlo.h"
+#include "base/notes.h"
+#include "base/oxides.h"
+#include "run/run_batch.h"
+#include "science/pressure_temperature.h"
+#include "science/thermometers.h"
+#include "uncertainty/monte_carlo.h"
 
 namespace {
 

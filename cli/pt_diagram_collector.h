@@ -4,12 +4,13 @@
 // for any number of samples; the diagram says how many it leaves out.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
-#include "barometers.h"
-#include "pt_diagram.h"
-#include "thermometry.h"
+#include "plot/pt_diagram.h"
+#include "run/run_batch.h"
+#include "science/barometers.h"
 
 class PtDiagramCollector final : public thermometry::SampleObserver {
  public:

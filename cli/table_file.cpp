@@ -1,7 +1,14 @@
 // Writing the results table beside the reports.
-#include "table_file.h"
+#include "cli/table_file.h"
 
+#include <cstddef>
+#include <string>
+#include <string_view>
 #include <utility>
+
+#include "base/inout_error.h"
+#include "files/byte_files.h"
+#include "run/run_batch.h"
 
 using namespace thermometry;
 

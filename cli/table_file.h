@@ -5,14 +5,21 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
-#include "results_table.h"
-#include "thermometry.h"
+#include "base/inout_error.h"
+#include "base/sample_record.h"
+#include "files/byte_files.h"
+#include "outputs/results_table.h"
+#include "run/run_batch.h"
+#include "science/formula.h"
+#include "science/thermometers.h"
 
 // Formatting the shortest texts of some fifty numbers per row costs about
 // three times the whole report, so when the machine has a second core the

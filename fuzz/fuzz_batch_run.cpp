@@ -11,8 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_support.h"
-#include "thermometry.h"
+#include "base/inout_error.h"
+#include "base/oxides.h"
+#include "files/byte_files.h"
+#include "fuzz/fuzz_support.h"
+#include "outputs/format_fixed.h"
+#include "outputs/report_block.h"
+#include "run/run_batch.h"
+#include "science/thermometers.h"
 
 namespace {
 

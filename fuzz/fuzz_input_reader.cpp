@@ -8,8 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_support.h"
-#include "thermometry.h"
+#include "base/inout_error.h"
+#include "base/oxides.h"
+#include "base/sample_record.h"
+#include "files/byte_files.h"
+#include "fuzz/fuzz_support.h"
+#include "readers/text/text_reader.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_support.h"
-#include "thermometry.h"
+#include "fuzz/fuzz_support.h"
+#include "readers/common/number_syntax.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

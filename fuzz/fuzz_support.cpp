@@ -1,12 +1,21 @@
 // The plain second reader and the checks shared by the fuzz targets.
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 #include <clocale>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/oxides.h"
+#include "base/sample_record.h"
+#include "readers/common/number_syntax.h"
+#include "readers/text/text_reader.h"
 
 namespace fuzz_support {
 

@@ -13,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "thermometry.h"
+#include "base/oxides.h"
+#include "readers/text/text_reader.h"
 
 namespace fuzz_support {
 

@@ -5,13 +5,19 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "analysis_reader.h"
-#include "csv_reader.h"
-#include "fuzz_support.h"
+#include "base/inout_error.h"
+#include "base/notes.h"
+#include "base/oxides.h"
+#include "files/byte_files.h"
+#include "fuzz/fuzz_support.h"
+#include "readers/tables/analysis_reader.h"
+#include "readers/tables/csv_reader.h"
 
 namespace {
 

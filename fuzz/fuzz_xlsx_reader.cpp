@@ -11,9 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "analysis_reader.h"
-#include "fuzz_support.h"
-#include "xlsx_reader.h"
+#include "base/inout_error.h"
+#include "base/notes.h"
+#include "fuzz/fuzz_support.h"
+#include "readers/tables/analysis_reader.h"
+#include "readers/tables/xlsx_reader.h"
 
 namespace {
 

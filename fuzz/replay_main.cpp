@@ -2,6 +2,7 @@
 // without libFuzzer: for compilers that have no libFuzzer (GCC), so that the
 // seeds and the regression inputs still run under its sanitizers.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

@@ -1,10 +1,10 @@
-#include "axis_scale.h"
+#include "plot/axis_scale.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "error_ellipse.h"
+#include "plot/error_ellipse.h"
 
 namespace plot {
 

@@ -1,7 +1,7 @@
 // Axis ranges and tick steps of the diagram.
 #pragma once
 
-#include "pt_diagram.h"
+#include "plot/pt_diagram.h"
 
 namespace plot {
 

@@ -1,4 +1,4 @@
-#include "clip_polyline.h"
+#include "plot/clip_polyline.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "error_ellipse.h"
+#include "plot/error_ellipse.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "pt_diagram.h"
+#include "plot/pt_diagram.h"
 
 namespace plot {
 

@@ -1,4 +1,4 @@
-#include "gui_application.h"
+#include "plot/gui_application.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "plot_error.h"
+#include "plot/plot_error.h"
 
 namespace plot {
 

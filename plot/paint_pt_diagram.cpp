@@ -1,4 +1,4 @@
-#include "paint_pt_diagram.h"
+#include "plot/paint_pt_diagram.h"
 
 #include <QFontMetricsF>
 #include <QPainterPath>
@@ -8,11 +8,11 @@
 #include <optional>
 #include <vector>
 
-#include "clip_polyline.h"
-#include "error_ellipse.h"
-#include "plot_legend.h"
-#include "plot_look.h"
-#include "plot_styles.h"
+#include "plot/clip_polyline.h"
+#include "plot/error_ellipse.h"
+#include "plot/plot_legend.h"
+#include "plot/plot_look.h"
+#include "plot/plot_styles.h"
 
 namespace plot {
 

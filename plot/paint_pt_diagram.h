@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QRectF>
 
-#include "pt_diagram.h"
-#include "pt_mapping.h"
+#include "plot/pt_diagram.h"
+#include "plot/pt_mapping.h"
 
 namespace plot {
 

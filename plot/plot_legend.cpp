@@ -1,10 +1,10 @@
-#include "plot_legend.h"
+#include "plot/plot_legend.h"
 
 #include <QFontMetricsF>
 #include <algorithm>
 #include <set>
 
-#include "error_ellipse.h"
+#include "plot/error_ellipse.h"
 
 namespace plot {
 

@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "plot_look.h"
-#include "plot_styles.h"
-#include "pt_diagram.h"
+#include "plot/plot_look.h"
+#include "plot/plot_styles.h"
+#include "plot/pt_diagram.h"
 
 namespace plot {
 

@@ -1,4 +1,4 @@
-#include "plot_look.h"
+#include "plot/plot_look.h"
 
 #include <QPaintDevice>
 #include <QPolygonF>

@@ -8,7 +8,7 @@
 #include <QPointF>
 #include <cstddef>
 
-#include "plot_styles.h"
+#include "plot/plot_styles.h"
 
 class QPaintDevice;
 

@@ -1,4 +1,4 @@
-#include "plot_styles.h"
+#include "plot/plot_styles.h"
 
 #include <algorithm>
 #include <array>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pt_diagram.h"
+#include "plot/pt_diagram.h"
 
 namespace plot {
 

@@ -1,4 +1,4 @@
-#include "pt_diagram.h"
+#include "plot/pt_diagram.h"
 
 #include <utility>
 

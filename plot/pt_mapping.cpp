@@ -1,4 +1,4 @@
-#include "pt_mapping.h"
+#include "plot/pt_mapping.h"
 
 namespace plot {
 

@@ -6,7 +6,7 @@
 #include <QRectF>
 #include <QTransform>
 
-#include "axis_scale.h"
+#include "plot/axis_scale.h"
 
 namespace plot {
 

@@ -1,4 +1,4 @@
-#include "write_pt_diagram.h"
+#include "plot/write_pt_diagram.h"
 
 #include <QBuffer>
 #include <QPageSize>
@@ -10,9 +10,9 @@
 #include <memory>
 #include <system_error>
 
-#include "gui_application.h"
-#include "paint_pt_diagram.h"
-#include "plot_error.h"
+#include "plot/gui_application.h"
+#include "plot/paint_pt_diagram.h"
+#include "plot/plot_error.h"
 
 namespace plot {
 

@@ -7,8 +7,8 @@
 #include <QImage>
 #include <string>
 
-#include "pt_diagram.h"
-#include "pt_mapping.h"
+#include "plot/pt_diagram.h"
+#include "plot/pt_mapping.h"
 
 namespace plot {
 

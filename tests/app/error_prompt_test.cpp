@@ -1,5 +1,5 @@
 // The error prompt: its text, and the real message box's buttons.
-#include "error_prompt.h"
+#include "app/error_prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <cerrno>
+#include <functional>
+#include <memory>
 #include <new>
+#include <string>
 
-#include "inout_error.h"
-#include "shell_test_support.h"
+#include "base/inout_error.h"
+#include "tests/app/shell_test_support.h"
 
 namespace tavrix::testing {
 namespace {

@@ -1,6 +1,6 @@
 // The real file dialogs: their settings, and which folder and file they
 // open at from one use to the next.
-#include "file_dialog.h"
+#include "app/file_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "shell_test_support.h"
+#include "tests/app/shell_test_support.h"
 
 namespace tavrix::testing {
 namespace {

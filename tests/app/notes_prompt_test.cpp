@@ -1,6 +1,6 @@
 // The notes prompt: what the input really said, after a Run that gave
 // notes, once the report is shown; nothing new for a Run without notes.
-#include "notes_prompt.h"
+#include "app/notes_prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
-#include "inout_error.h"
-#include "shell_test_support.h"
+#include "base/inout_error.h"
+#include "tests/app/shell_test_support.h"
 
 namespace tavrix::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The report as the text area's document: built from pieces, shown line
 // for line, gathered into paragraphs, and written back byte for byte while
 // unedited.
-#include "report_text.h"
+#include "app/report_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
 
-#include "byte_files.h"
-#include "shell_test_support.h"
+#include "files/byte_files.h"
+#include "tests/app/shell_test_support.h"
 
 namespace tavrix::testing {
 namespace {

@@ -10,11 +10,17 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <clocale>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "shell_files.h"
-#include "shell_test_support.h"
+#include "app/shell_files.h"
+#include "tests/app/shell_test_support.h"
 
 namespace tavrix::testing {
 namespace {

@@ -12,12 +12,17 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
-#include "byte_files.h"
-#include "inout_error.h"
-#include "shell_files.h"
-#include "shell_test_support.h"
+#include "app/shell_files.h"
+#include "base/inout_error.h"
+#include "files/byte_files.h"
+#include "tests/app/shell_test_support.h"
 
 namespace tavrix::testing {
 namespace {

@@ -9,8 +9,12 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "shell_test_support.h"
+#include "tests/app/shell_test_support.h"
 
 namespace tavrix::testing {
 namespace {

@@ -1,5 +1,5 @@
 // Configuration files of the offscreen platform.
-#include "screen_setup.h"
+#include "tests/app/screen_setup.h"
 
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <optional>
 
 namespace tavrix::testing {
 

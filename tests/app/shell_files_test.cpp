@@ -1,15 +1,17 @@
 // Path helpers of the window and its own file reading and writing.
-#include "shell_files.h"
+#include "app/shell_files.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <memory>
+#include <string>
 
-#include "byte_files.h"
-#include "shell_test_support.h"
-#include "startup.h"
+#include "app/startup.h"
+#include "files/byte_files.h"
+#include "tests/app/shell_test_support.h"
 
 namespace tavrix::testing {
 namespace {

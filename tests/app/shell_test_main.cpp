@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QFile>
 
-#include "screen_setup.h"
+#include "tests/app/screen_setup.h"
 
 int main(int argc, char** argv) {
   using namespace tavrix::testing;

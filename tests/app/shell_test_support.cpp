@@ -1,5 +1,5 @@
 // Scripted dialogs, prompt and window harness for the window tests.
-#include "shell_test_support.h"
+#include "tests/app/shell_test_support.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,11 +16,21 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
-#include "thermometry.h"
+#include "base/inout_error.h"
+#include "files/byte_files.h"
+#include "run/run_batch.h"
 
 namespace tavrix::testing {
 

@@ -18,11 +18,13 @@
 #include <string_view>
 #include <vector>
 
-#include "error_prompt.h"
-#include "file_dialog.h"
-#include "form1.h"
-#include "notes_prompt.h"
-#include "thermometry.h"
+#include "app/error_prompt.h"
+#include "app/file_dialog.h"
+#include "app/form1.h"
+#include "app/notes_prompt.h"
+#include "base/inout_error.h"
+#include "base/notes.h"
+#include "files/byte_files.h"
 
 // Readable values in test failures.
 inline void PrintTo(const QString& text, std::ostream* out) {

@@ -13,11 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "form1.h"
-#include "shell_files.h"
-#include "shell_test_support.h"
+#include "app/form1.h"
+#include "app/shell_files.h"
+#include "tests/app/shell_test_support.h"
 
 namespace {
 

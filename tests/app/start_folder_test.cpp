@@ -1,15 +1,16 @@
 // Where the first open dialog starts: the program's folder, unless that is
 // a folder of installed programs or a build folder; then the user's home.
-#include "start_folder.h"
+#include "app/start_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <string>
 
-#include "shell_files.h"
-#include "shell_test_support.h"
+#include "app/shell_files.h"
+#include "tests/app/shell_test_support.h"
 
 namespace tavrix::testing {
 namespace {

@@ -1,6 +1,6 @@
 // The real program started without a usable display: one line pointing to
 // the batch tool and a failure status, not Qt's abort.
-#include "startup.h"
+#include "app/startup.h"
 
 #include <gtest/gtest.h>
 

@@ -21,10 +21,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 
-#include "form1.h"
-#include "shell_files.h"
-#include "shell_test_support.h"
+#include "app/form1.h"
+#include "app/shell_files.h"
+#include "tests/app/shell_test_support.h"
 
 namespace {
 

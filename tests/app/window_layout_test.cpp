@@ -11,8 +11,11 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <cstddef>
+#include <functional>
+#include <vector>
 
-#include "shell_test_support.h"
+#include "tests/app/shell_test_support.h"
 
 namespace tavrix::testing {
 namespace {

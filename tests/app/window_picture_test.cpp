@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
+#include <optional>
+#include <string>
 
-#include "shell_test_support.h"
+#include "tests/app/shell_test_support.h"
 
 namespace tavrix::testing {
 namespace {

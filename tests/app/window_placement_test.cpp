@@ -2,7 +2,7 @@
 // need be shrunk onto small and high-scale screens. The rule is checked on
 // its own; the window itself is checked on screens of the offscreen
 // platform, each in a run of this program of its own.
-#include "window_placement.h"
+#include "app/window_placement.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include <QWindow>
 #include <string>
 
-#include "screen_setup.h"
-#include "shell_test_support.h"
+#include "tests/app/screen_setup.h"
+#include "tests/app/shell_test_support.h"
 
 namespace tavrix::testing {
 namespace {

@@ -5,9 +5,14 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
-#include "inout_error.h"
-#include "shell_test_support.h"
+#include "base/inout_error.h"
+#include "tests/app/shell_test_support.h"
 
 namespace tavrix::testing {
 namespace {

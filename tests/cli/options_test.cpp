@@ -1,11 +1,13 @@
 // The command line of tavrix-batch.
-#include "options.h"
+#include "cli/options.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
-#include "analytical_errors.h"
+#include "base/oxides.h"
+#include "uncertainty/analytical_errors.h"
 
 namespace {
 

@@ -1,15 +1,19 @@
 // The table file: rows of every sample in order, on one thread or two, and
 // its own failures kept apart from the reports.
-#include "table_file.h"
+#include "cli/table_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "base/inout_error.h"
+#include "files/byte_files.h"
+#include "run/run_batch.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

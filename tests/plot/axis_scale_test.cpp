@@ -1,10 +1,11 @@
 // Axis ranges: whole steps of 1, 2 or 5 times a power of ten, the shortest
 // range that holds the data, and which data decide it.
-#include "axis_scale.h"
+#include "plot/axis_scale.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 
 namespace plot {

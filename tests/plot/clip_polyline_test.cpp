@@ -1,11 +1,12 @@
 // Lines are cut at the frame of the axes by hand, since SVG files do not
 // keep the painter's clipping.
-#include "clip_polyline.h"
+#include "plot/clip_polyline.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 

@@ -1,11 +1,12 @@
 // The error ellipse of a Monte Carlo solution: the right contour of the
 // bivariate normal for correlated errors, and the share of draws it holds.
-#include "error_ellipse.h"
+#include "plot/error_ellipse.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace plot {
 namespace {

@@ -10,9 +10,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <string>
 
-#include "plot_test_support.h"
-#include "write_pt_diagram.h"
+#include "plot/write_pt_diagram.h"
+#include "tests/plot/plot_test_support.h"
 
 namespace plot {
 namespace {

@@ -2,10 +2,12 @@
 // picture along a thermometer line and around an error ellipse.
 #include <gtest/gtest.h>
 
-#include "error_ellipse.h"
-#include "plot_test_support.h"
-#include "pt_mapping.h"
-#include "write_pt_diagram.h"
+#include <optional>
+
+#include "plot/error_ellipse.h"
+#include "plot/pt_mapping.h"
+#include "plot/write_pt_diagram.h"
+#include "tests/plot/plot_test_support.h"
 
 namespace plot {
 namespace {

@@ -18,10 +18,10 @@
 #include <optional>
 #include <string>
 
-#include "gui_application.h"
-#include "plot_error.h"
-#include "plot_test_support.h"
-#include "write_pt_diagram.h"
+#include "plot/gui_application.h"
+#include "plot/plot_error.h"
+#include "plot/write_pt_diagram.h"
+#include "tests/plot/plot_test_support.h"
 
 namespace plot {
 namespace {

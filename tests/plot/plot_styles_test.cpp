@@ -1,13 +1,17 @@
 // Styles that read in black and white, the legend's order, and what the
 // legend says.
-#include "plot_styles.h"
+#include "plot/plot_styles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
-#include "plot_legend.h"
-#include "plot_test_support.h"
+#include "plot/plot_legend.h"
+#include "tests/plot/plot_test_support.h"
 
 namespace plot {
 namespace {

@@ -5,9 +5,10 @@
 #include <QImage>
 #include <QPointF>
 #include <cmath>
+#include <optional>
 #include <string>
 
-#include "pt_diagram.h"
+#include "plot/pt_diagram.h"
 
 namespace plot_test {
 

@@ -3,13 +3,14 @@
 // barometers, and fourteen samples with three. The numbers are made up to
 // look like a run of granitoid hornblendes; they test nothing but the
 // drawing.
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "plot_error.h"
-#include "write_pt_diagram.h"
+#include "plot/plot_error.h"
+#include "plot/write_pt_diagram.h"
 
 namespace {
 

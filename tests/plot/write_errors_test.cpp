@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <string>
 
-#include "plot_error.h"
-#include "plot_test_support.h"
-#include "write_pt_diagram.h"
+#include "plot/plot_error.h"
+#include "plot/write_pt_diagram.h"
+#include "tests/plot/plot_test_support.h"
 
 namespace plot {
 namespace {

@@ -1,0 +1,33 @@
+// The report: its title and one evaluated sample's block.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "base/oxides.h"
+#include "base/sample_record.h"
+#include "science/formula.h"
+#include "science/thermometers.h"
+
+namespace thermometry {
+
+inline constexpr std::string_view kReportTitle =
+    "Hornblende-plagioclase temperatures\n"
+    "from the equations in Holland & Blundy 1994\n";
+
+// Appends one evaluated sample's block to `out`: name, oxide rows of the
+// first `count` slots, X(ab), warnings and temperatures.
+void writeSampleReport(std::string& out, const OxideTable& table,
+                       const SampleRecord& sample, const CationSet& cations,
+                       const ThermometerResult& result, int count);
+// Room that writeSampleBlock needs for this sample's block.
+std::size_t sampleBlockBound(const SampleRecord& sample,
+                             const ThermometerResult& result, int count);
+// The same block written at `at`, which has room for sampleBlockBound
+// bytes; returns its end.
+char* writeSampleBlock(char* at, const OxideTable& table,
+                       const SampleRecord& sample, const CationSet& cations,
+                       const ThermometerResult& result, int count);
+
+}  // namespace thermometry

@@ -1,0 +1,53 @@
+// Opening a table of analyses: a text table (CSV, TSV) or a workbook
+// (XLSX), told apart by the file's first bytes rather than its name.
+//
+//   thermometry::NoteList notes;
+//   tables::AnalysisReader reader(tables::openTable(path, options), notes,
+//                                 options.analysis);
+//   tables::TableAnalysis analysis;
+//   while (reader.next(analysis)) { ... }
+//   reader.close();
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/notes.h"
+#include "readers/tables/analysis_reader.h"
+#include "readers/tables/csv_reader.h"
+#include "readers/tables/table_row.h"
+#include "readers/tables/xlsx_reader.h"
+
+namespace tables {
+
+enum class TableFormat { text, workbook };
+
+struct TableOptions {
+  CsvOptions csv;            // the delimiter, or 0 to find it
+  XlsxOptions xlsx;          // the sheet, and the bounds on a workbook
+  AnalysisOptions analysis;  // the decimal mark
+};
+
+// True for the file names a table is expected under: .csv, .tsv, .tab,
+// .xlsx, .xlsm in any case.
+bool isTableFileName(std::string_view path);
+
+// A zip archive ("PK\3\4") is a workbook, anything else text. Raises
+// InOutError for an old binary workbook (.xls), which is not read.
+TableFormat sniffTableFormat(std::string_view firstBytes);
+
+// Opens the file and reads it as its first bytes say. Errors of the file
+// system give the engine's messages ("File not found", "Access denied").
+std::unique_ptr<RowReader> openTable(const std::string& path,
+                                     const TableOptions& options = {});
+
+// Opens the table and reads its header. A workbook read without a sheet's
+// name whose first sheet has no header (a sheet of notes or a summary often
+// comes first) is read from the first sheet in tab order that has one, and
+// a note names it; with none, the first sheet's error is raised.
+std::unique_ptr<AnalysisReader> openAnalyses(const std::string& path,
+                                             const TableOptions& options,
+                                             thermometry::NoteList& notes);
+
+}  // namespace tables

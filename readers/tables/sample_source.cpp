@@ -1,0 +1,381 @@
+// Rows of a table as the engine's samples.
+#include "readers/tables/sample_source.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/analysis_source.h"
+#include "base/inout_error.h"
+#include "base/notes.h"
+#include "base/oxides.h"
+#include "base/sample_record.h"
+#include "run/run_batch.h"
+#include "science/plagioclase.h"
+
+namespace tables {
+
+namespace {
+
+using thermometry::InOutError;
+using thermometry::InputProblem;
+using thermometry::NoteKind;
+using thermometry::NoteList;
+using thermometry::PlagioclaseSource;
+using thermometry::SampleRecord;
+
+constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+
+// Given fractions and those of the oxides may differ by rounding; beyond
+// this they describe different plagioclase.
+constexpr double kFractionTolerance = 0.01;
+
+const NoteKind kFractionsDisagree{
+    "plagioclase-fractions-disagree",
+    "samples whose X(ab) or X(an) disagrees with the plagioclase oxides"};
+const NoteKind kSeveralPartners{
+    "plagioclase-several-partners",
+    "amphiboles with more than one plagioclase of their name"};
+
+// The table's plagioclase oxides in the order of the 8-oxygen
+// recalculation.
+constexpr thermometry::PlagioclaseOxide kRecalculationOrder[] = {
+    thermometry::PlagioclaseOxide::kSiO2,
+    thermometry::PlagioclaseOxide::kTiO2,
+    thermometry::PlagioclaseOxide::kAl2O3,
+    thermometry::PlagioclaseOxide::kFe2O3,
+    thermometry::PlagioclaseOxide::kFeO,
+    thermometry::PlagioclaseOxide::kMnO,
+    thermometry::PlagioclaseOxide::kMgO,
+    thermometry::PlagioclaseOxide::kCaO,
+    thermometry::PlagioclaseOxide::kNa2O,
+    thermometry::PlagioclaseOxide::kK2O,
+    thermometry::PlagioclaseOxide::kBaO,
+    thermometry::PlagioclaseOxide::kSrO};
+static_assert(std::size(kRecalculationOrder) == kPlagioclaseOxideCount);
+
+// A plagioclase as a table gives it.
+struct Plagioclase {
+  long row = 0;
+  std::string name;
+  std::string key;  // what it pairs by
+  std::array<Measured, kPlagioclaseFractionCount> fraction{};
+  std::array<Measured, kPlagioclaseFractionCount> fractionError{};
+  bool hasOxides = false;
+  thermometry::PlagioclaseAnalysis oxides{};
+};
+
+Plagioclase plagioclaseOf(const TableAnalysis& analysis) {
+  Plagioclase plagioclase;
+  plagioclase.row = analysis.row;
+  plagioclase.fraction = analysis.fraction;
+  plagioclase.fractionError = analysis.fractionError;
+  plagioclase.hasOxides = analysis.hasPlagioclaseOxides();
+  for (int oxide = 0; oxide < kPlagioclaseOxideCount; ++oxide) {
+    plagioclase.oxides[static_cast<std::size_t>(kRecalculationOrder[oxide])] =
+        analysis.plagioclaseWt[oxide].value_or(0.0);
+  }
+  return plagioclase;
+}
+
+std::string fraction(double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value,
+                                 std::chars_format::fixed, 3)
+                       .ptr;
+  return std::string(text, end);
+}
+
+class TableSampleSource final : public thermometry::SampleSource {
+ public:
+  TableSampleSource(std::string path, InputOptions options, NoteList& notes)
+      : path_(std::move(path)), options_(std::move(options)), notes_(notes) {}
+
+  bool nextSample(SampleRecord& sample, NoteList&) override {
+    if (!reader_) start();
+    for (;;) {
+      if (partner_ < partners_.size()) {
+        fill(sample, *partners_[partner_++]);
+        return true;
+      }
+      if (!reader_->next(amphibole_)) return false;
+      if (!paired_) {
+        fill(sample, plagioclaseOf(amphibole_));
+        return true;
+      }
+      findPartners();
+    }
+  }
+
+  std::vector<thermometry::ColumnUse> columnUses() const override {
+    std::vector<thermometry::ColumnUse> uses;
+    if (!reader_) return uses;
+    for (const TableColumn& column : layout_.columns) {
+      uses.push_back(
+          {column.heading, column.read
+                               ? quantityName(column.meaning)
+                               : "ignored (" +
+                                     std::string(column.meaning.reason.empty()
+                                                     ? "not used"
+                                                     : column.meaning.reason) +
+                                     ")"});
+    }
+    return uses;
+  }
+
+  void close() override {
+    if (reader_) reader_->close();
+  }
+  void closeQuietly() noexcept override {
+    try {
+      close();
+    } catch (...) {
+      // The error that ended the run is the one to tell.
+    }
+  }
+
+ private:
+  void start() {
+    if (!options_.plagioclaseFile.empty()) readPartners();
+    reader_ = openAnalyses(path_, options_.table, notes_);
+    layout_ = reader_->readHeader();
+    if (paired_ && (layout_.reads(HeadingKind::plagioclaseFraction) ||
+                    layout_.reads(HeadingKind::plagioclaseOxide))) {
+      notes_.addFileNote("the plagioclase comes from " +
+                         options_.plagioclaseFile +
+                         ": this table's own plagioclase columns are not used");
+    }
+  }
+
+  // The plagioclase table, whole: it is searched for every amphibole.
+  void readPartners() {
+    paired_ = true;
+    NoteList plagioclaseNotes;
+    TableOptions table = options_.table;
+    table.analysis.subject = TableSubject::plagioclase;
+    const std::unique_ptr<AnalysisReader> reader =
+        openAnalyses(options_.plagioclaseFile, table, plagioclaseNotes);
+    TableAnalysis row;
+    while (reader->next(row)) {
+      Plagioclase plagioclase = plagioclaseOf(row);
+      plagioclase.name =
+          row.plagioclaseName.empty() ? row.name : row.plagioclaseName;
+      plagioclase.key =
+          table.analysis.pairColumn.empty() ? plagioclase.name : row.pairKey;
+      plagioclases_.push_back(std::move(plagioclase));
+    }
+    reader->close();
+    // Each amphibole looks its partners up by key; the sort keeps the
+    // file's order among equal keys, so "the first" stays the first.
+    if (!pairsWithEveryOne()) {
+      std::stable_sort(plagioclases_.begin(), plagioclases_.end(),
+                       [](const Plagioclase& a, const Plagioclase& b) {
+                         return a.key < b.key;
+                       });
+    }
+    for (const thermometry::Note& note : plagioclaseNotes.all()) {
+      std::string where = options_.plagioclaseFile;
+      if (note.line > 0) where += ", row " + std::to_string(note.line);
+      if (note.aboutSample) where += ", '" + note.sample + "'";
+      notes_.addFileNote(where + ": " + note.text);
+    }
+  }
+
+  bool pairsWithEveryOne() const {
+    return options_.allPairs && options_.table.analysis.pairColumn.empty();
+  }
+
+  void findPartners() {
+    partners_.clear();
+    partner_ = 0;
+    const std::string& key = options_.table.analysis.pairColumn.empty()
+                                 ? amphibole_.name
+                                 : amphibole_.pairKey;
+    if (pairsWithEveryOne()) {
+      for (const Plagioclase& plagioclase : plagioclases_) {
+        partners_.push_back(&plagioclase);
+      }
+    } else {
+      const auto byKey = [](const Plagioclase& plagioclase,
+                            const std::string& wanted) {
+        return plagioclase.key < wanted;
+      };
+      for (auto it = std::lower_bound(plagioclases_.begin(),
+                                      plagioclases_.end(), key, byKey);
+           it != plagioclases_.end() && it->key == key; ++it) {
+        partners_.push_back(&*it);
+      }
+    }
+    if (partners_.empty()) {
+      InputProblem problem;
+      problem.line = amphibole_.row;
+      problem.sample = amphibole_.name;
+      problem.problem =
+          "has no plagioclase " +
+          std::string(options_.table.analysis.pairColumn.empty()
+                          ? "of the same name"
+                          : "of the same " +
+                                options_.table.analysis.pairColumn) +
+          " in " + options_.plagioclaseFile;
+      problem.cause = options_.allPairs
+                          ? ""
+                          : "pair by another column with --pair-by, or every "
+                            "pair with --all-pairs";
+      throw InOutError::invalidInput(std::move(problem));
+    }
+    if (!options_.allPairs && partners_.size() > 1) {
+      notes_.addSampleNote(
+          kSeveralPartners, amphibole_.row, amphibole_.name,
+          std::to_string(partners_.size()) +
+              " plagioclase analyses pair with it: the first (row " +
+              std::to_string(partners_.front()->row) +
+              ") is used; --all-pairs pairs it with each");
+      partners_.resize(1);
+    }
+  }
+
+  void fill(SampleRecord& sample, const Plagioclase& plagioclase) {
+    sample.name = amphibole_.name;
+    if (paired_ && plagioclase.name != amphibole_.name) {
+      sample.name.append(" / ").append(plagioclase.name);
+    }
+    sample.line = amphibole_.row;
+    sample.wt = amphibole_.wt;
+    sample.pressure = amphibole_.pressureKbar.value_or(kUnknown);
+    for (thermometry::OxideSlot slot = thermometry::kSiO2;
+         slot <= thermometry::kK2O; ++slot) {
+      sample.errorColumn[slot] = amphibole_.wtError[slot].value_or(kUnknown);
+    }
+    // The plagioclase's errors come with it.
+    sample.errorColumn[thermometry::kOxideCount + 1] =
+        plagioclase.fractionError[kXab].value_or(kUnknown);
+    sample.errorColumn[thermometry::kOxideCount + 2] =
+        plagioclase.fractionError[kXan].value_or(kUnknown);
+    fillPlagioclase(sample, plagioclase);
+  }
+
+  // X(ab), X(an) and X(or) from what the table gives: its fractions, else
+  // its plagioclase's oxides on 8 oxygens.
+  void fillPlagioclase(SampleRecord& sample, const Plagioclase& plagioclase) {
+    const Measured& xab = plagioclase.fraction[kXab];
+    const Measured& xan = plagioclase.fraction[kXan];
+    const Measured& xOr = plagioclase.fraction[kXor];
+    thermometry::PlagioclaseComposition fromOxides;
+    if (plagioclase.hasOxides) {
+      fromOxides = thermometry::plagioclaseFromOxides(plagioclase.oxides);
+    }
+    if (xab || xan) {
+      if (xab) {
+        sample.xab = *xab;
+      } else {
+        // Given X(an) (and X(or)) alone: X(ab) is what remains.
+        sample.xab = 1 - *xan - xOr.value_or(0.0);
+        noteOnce(derivedAlbiteNoted_,
+                 "no X(ab) given: it is taken as 1 - X(an) - X(or)");
+      }
+      sample.plagioclase =
+          xan ? PlagioclaseSource::kGiven : PlagioclaseSource::kAlbiteOnly;
+      sample.xan = xan.value_or(kUnknown);
+      sample.xOr = xOr.value_or(kUnknown);
+      if (plagioclase.hasOxides) compare(sample, fromOxides);
+    } else if (plagioclase.hasOxides) {
+      sample.plagioclase = PlagioclaseSource::kOxides;
+      sample.xab = fromOxides.xAb;
+      sample.xan = fromOxides.xAn;
+      sample.xOr = fromOxides.xOr;
+    } else {
+      InputProblem problem;
+      problem.line = amphibole_.row;
+      problem.sample = amphibole_.name;
+      problem.value = "X(ab)";
+      problem.problem =
+          "no plagioclase: no X(ab) or X(an) and no plagioclase oxides";
+      problem.cause =
+          "give XAb and XAn, or the plagioclase's oxides (CaO_Plag, "
+          "Na2O_Plag, K2O_Plag...), or pair with --plag FILE";
+      throw InOutError::invalidInput(std::move(problem));
+    }
+    if (sample.plagioclase == PlagioclaseSource::kAlbiteOnly) {
+      noteOnce(oneMinusAlbiteNoted_,
+               "no X(an) given: X(an) is taken as 1 - X(ab), which neglects "
+               "the plagioclase's orthoclase (give XAn, or the plagioclase's "
+               "oxides)");
+    }
+  }
+
+  void compare(const SampleRecord& sample,
+               const thermometry::PlagioclaseComposition& fromOxides) {
+    const bool albite =
+        std::fabs(sample.xab - fromOxides.xAb) > kFractionTolerance;
+    const bool anorthite =
+        sample.plagioclase == PlagioclaseSource::kGiven &&
+        std::fabs(sample.xan - fromOxides.xAn) > kFractionTolerance;
+    if (!albite && !anorthite) return;
+    std::string text = "given X(ab) " + fraction(sample.xab);
+    if (sample.plagioclase == PlagioclaseSource::kGiven) {
+      text += ", X(an) " + fraction(sample.xan);
+    }
+    text += "; the plagioclase oxides give X(ab) " + fraction(fromOxides.xAb) +
+            ", X(an) " + fraction(fromOxides.xAn) +
+            " (the given fractions are used)";
+    notes_.addSampleNote(kFractionsDisagree, sample.line, sample.name,
+                         std::move(text));
+  }
+
+  void noteOnce(bool& noted, std::string text) {
+    if (noted) return;
+    noted = true;
+    notes_.addFileNote(std::move(text));
+  }
+
+  std::string path_;
+  InputOptions options_;
+  NoteList& notes_;
+  std::unique_ptr<AnalysisReader> reader_;
+  TableLayout layout_;
+  TableAnalysis amphibole_;
+
+  bool paired_ = false;
+  std::vector<Plagioclase> plagioclases_;
+  std::vector<const Plagioclase*> partners_;
+  std::size_t partner_ = 0;
+
+  bool oneMinusAlbiteNoted_ = false;
+  bool derivedAlbiteNoted_ = false;
+};
+
+}  // namespace
+
+bool readsAsTable(const std::string& path, const InputOptions& options) {
+  switch (options.format) {
+    case InputOptions::Format::table:
+      return true;
+    case InputOptions::Format::text:
+      return false;
+    case InputOptions::Format::automatic:
+      break;
+  }
+  return isTableFileName(path);
+}
+
+std::unique_ptr<thermometry::SampleSource> openSampleSource(
+    const std::string& path, const InputOptions& options, NoteList& notes) {
+  if (!readsAsTable(path, options)) return nullptr;
+  return std::make_unique<TableSampleSource>(path, options, notes);
+}
+
+thermometry::SourceOpener sampleSourceOpener(InputOptions options) {
+  return
+      [options = std::move(options)](const std::string& path, NoteList& notes) {
+        return openSampleSource(path, options, notes);
+      };
+}
+
+}  // namespace tables

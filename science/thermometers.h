@@ -1,0 +1,77 @@
+// Site fractions, validity limits and the hornblende-plagioclase
+// thermometers of Holland & Blundy (1994) for a recalculated formula.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "base/oxides.h"
+#include "base/sample_record.h"
+#include "science/formula.h"
+#include "science/validity_limits.h"
+
+namespace thermometry {
+
+// Site quantities after the validity limits have adjusted them.
+struct SiteFractions {
+  double cm = 0.0;
+  double xSiT1 = 0.0;
+  double xAlT1 = 0.0;
+  double xAlM2 = 0.0;
+  double xKA = 0.0;
+  double xVacA = 0.0;
+  double xNaA = 0.0;
+  double xNaM4 = 0.0;
+  double xCaM4 = 0.0;
+};
+
+// Pressures of the report's temperature columns [kbar].
+inline constexpr std::array<double, 4> kReportPressuresKbar = {0, 5, 10, 15};
+
+struct ThermometerResult {
+  ThermometerResult() { warnings.reserve(kMaxWarningsLength); }
+  static constexpr std::size_t kMaxWarningsLength = 255;
+
+  std::array<double, 5> tEdTr{};  // [degC] at 0, 5, 10, 15 kbar (1..4)
+  std::array<double, 5> tEdRi{};  // [degC] at 0, 5, 10, 15 kbar (1..4)
+  bool suppressEdTr = false;
+  bool suppressEdRi = false;
+  std::string warnings;  // each text begins with three spaces
+
+  SiteFractions sites;
+  double kEdTr = 0.0;  // equilibrium constants
+  double kEdRi = 0.0;
+  double rlnkEdTr = 0.0;  // R ln K [kJ/(mol K)]
+  double rlnkEdRi = 0.0;
+  double yplEdTr = 0.0;  // plagioclase non-ideality terms [kJ/mol]
+  double yplEdRi = 0.0;
+  ValidityFlags limits;  // the validity limits that fired
+};
+
+// Recalculates the formula, applies the validity limits and computes both
+// thermometers at the report's four pressures.
+void evaluateSample(const OxideTable& table, SampleRecord& sample,
+                    CationSet& cations, ThermometerResult& result);
+// Its second half, once the formula is recalculated: the thermometers with
+// the sample's plagioclase.
+void evaluateRecalculatedSample(const SampleRecord& sample,
+                                const CationSet& cations,
+                                ThermometerResult& result);
+
+// Site fractions, validity limits and temperatures of a recalculated formula
+// with the X(ab) of its plagioclase; X(an) is taken as 1 - X(ab).
+void evaluateThermometers(const CationSet& cations, double xab,
+                          ThermometerResult& result);
+// The same with the plagioclase's measured X(an), which K(ed-ri) takes and
+// the plagioclase limits test (X(an) > 0.9, X(an) < 0.1); the Y terms and
+// K(ed-tr) take X(ab).
+void evaluateThermometers(const CationSet& cations, double xab, double xan,
+                          ThermometerResult& result);
+
+// Temperatures of one evaluated sample at any pressure [kbar] -> [degC].
+// Linear in pressure; the report's columns are these at 0, 5, 10 and 15.
+double temperatureEdTr(const ThermometerResult& result, double pressure);
+double temperatureEdRi(const ThermometerResult& result, double pressure);
+
+}  // namespace thermometry
