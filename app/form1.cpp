@@ -30,7 +30,6 @@
 #include "app/start_folder.h"
 #include "app/window_placement.h"
 #include "files/report_path.h"
-#include "readers/tables/sample_source.h"
 #include "run/run_batch.h"
 
 namespace tavrix {
@@ -108,10 +107,8 @@ TForm1::TForm1(std::string programDirectory, QString applicationTitle,
   endProgram_ = seams.endProgram ? std::move(seams.endProgram)
                                  : std::function<void(int)>(endProgramNow);
   createReport_ = std::move(seams.createReport);
-  runSteps_.runBatch =
-      seams.runBatch
-          ? std::move(seams.runBatch)
-          : std::function<void(thermometry::BatchRun&)>(thermometry::runBatch);
+  runSteps_.runBatch = seams.runBatch ? std::move(seams.runBatch)
+                                      : std::function<void(RunJob&)>(runJob);
   runSteps_.openReport =
       seams.openReport ? std::move(seams.openReport) : openReportFile;
 
@@ -287,13 +284,12 @@ void TForm1::RunClick() {
   request.reportPath = reportPath;
   request.createReport = createReport_;
   // Spreadsheets and probe exports are read as the command line reads them.
-  request.openSource = tables::sampleSourceOpener({});
-  auto run = std::make_unique<thermometry::BatchRun>();
-  thermometry::openRunFiles(*run, request);
-  startRun(std::move(run));
+  auto job = std::make_unique<RunJob>();
+  job->files = thermometry::openRunFiles(request, job->notes);
+  startRun(std::move(job));
 }
 
-void TForm1::startRun(std::unique_ptr<thermometry::BatchRun> run) {
+void TForm1::startRun(std::unique_ptr<RunJob> job) {
   setBusy(true);
   // The worker's calls come back to this thread as queued events, in order.
   RunProgress progress;
@@ -308,7 +304,7 @@ void TForm1::startRun(std::unique_ptr<thermometry::BatchRun> run) {
         Qt::QueuedConnection);
   };
   worker_ =
-      std::make_unique<RunWorker>(std::move(run), reportPath, runSteps_,
+      std::make_unique<RunWorker>(std::move(job), reportPath, runSteps_,
                                   Memo1->font(), thread(), std::move(progress));
 }
 

@@ -40,7 +40,7 @@ struct ShellSeams {
   // the window's thread.
   thermometry::ReportCreator createReport;
   // The batch run over the two open files, on the Run's worker thread.
-  std::function<void(thermometry::BatchRun&)> runBatch;
+  std::function<void(RunJob&)> runBatch;
   // Opens the report file to read it back, on the Run's worker thread.
   std::function<std::unique_ptr<thermometry::ByteSource>(const std::string&)>
       openReport;
@@ -98,7 +98,7 @@ class TForm1 : public QWidget {
   void checkPlacementOnceFramed();
   void guarded(void (TForm1::*command)());
   void showFailure(const std::exception_ptr& failure);
-  void startRun(std::unique_ptr<thermometry::BatchRun> run);
+  void startRun(std::unique_ptr<RunJob> job);
   void batchDone();
   void finishRun(RunOutcome outcome);
   void setBusy(bool busy);

@@ -21,7 +21,7 @@ struct RunStopped {};
 class StopAtNextSample final : public thermometry::SampleObserver {
  public:
   explicit StopAtNextSample(std::stop_token stop) : stop_(std::move(stop)) {}
-  void sampleWritten(const thermometry::BatchRun&) override {
+  void sampleEvaluated(const thermometry::EvaluatedSample&) override {
     if (stop_.stop_requested()) throw RunStopped{};
   }
 
@@ -29,15 +29,15 @@ class StopAtNextSample final : public thermometry::SampleObserver {
   std::stop_token stop_;
 };
 
-RunOutcome work(std::stop_token stop, thermometry::BatchRun& run,
+RunOutcome work(std::stop_token stop, RunJob& job,
                 const std::string& reportPath, const RunSteps& steps,
                 const QFont& font, QThread* windowThread,
                 const std::function<void()>& batchDone) {
   RunOutcome outcome;
   StopAtNextSample observer(stop);
-  run.observer = &observer;
+  job.settings.observers.push_back(&observer);
   try {
-    steps.runBatch(run);
+    steps.runBatch(job);
   } catch (const RunStopped&) {
     outcome.end = RunOutcome::End::Stopped;
     return outcome;
@@ -47,7 +47,7 @@ RunOutcome work(std::stop_token stop, thermometry::BatchRun& run,
     return outcome;
   }
   try {
-    outcome.notes = run.notes.all();
+    outcome.notes = job.notes.all();
     batchDone();
     const std::unique_ptr<thermometry::ByteSource> source =
         steps.openReport(reportPath);
@@ -71,13 +71,17 @@ RunOutcome work(std::stop_token stop, thermometry::BatchRun& run,
 
 }  // namespace
 
-RunWorker::RunWorker(std::unique_ptr<thermometry::BatchRun> run,
-                     std::string reportPath, RunSteps steps, QFont font,
-                     QThread* windowThread, RunProgress progress)
-    : thread_([run = std::move(run), reportPath = std::move(reportPath),
+void runJob(RunJob& job) {
+  thermometry::runBatch(job.files, job.settings, job.notes);
+}
+
+RunWorker::RunWorker(std::unique_ptr<RunJob> job, std::string reportPath,
+                     RunSteps steps, QFont font, QThread* windowThread,
+                     RunProgress progress)
+    : thread_([job = std::move(job), reportPath = std::move(reportPath),
                steps = std::move(steps), font = std::move(font), windowThread,
                progress = std::move(progress)](std::stop_token stop) {
-        RunOutcome outcome = work(std::move(stop), *run, reportPath, steps,
+        RunOutcome outcome = work(std::move(stop), *job, reportPath, steps,
                                   font, windowThread, progress.batchDone);
         progress.finished(std::move(outcome));
       }) {}

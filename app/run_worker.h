@@ -34,9 +34,21 @@ struct RunOutcome {
   std::unique_ptr<ReportText> report;    // Shown
 };
 
+// One input's run: its open files, what it computes, and the notes its
+// source writes while it reads. Made on the window's thread, run on the
+// worker's; it stays where it was made, so the source's notes stay put.
+struct RunJob {
+  thermometry::NoteList notes;
+  thermometry::RunFiles files;
+  thermometry::RunSettings settings;
+};
+
+// The batch run of a job: runBatch over its files.
+void runJob(RunJob& job);
+
 // The two steps of the working half that tests replace.
 struct RunSteps {
-  std::function<void(thermometry::BatchRun&)> runBatch;
+  std::function<void(RunJob&)> runBatch;
   std::function<std::unique_ptr<thermometry::ByteSource>(const std::string&)>
       openReport;
 };
@@ -50,11 +62,10 @@ struct RunProgress {
 
 class RunWorker {
  public:
-  // Starts at once on a new thread; `run` has both files open. The report's
+  // Starts at once on a new thread; `job` has both files open. The report's
   // document is made with `font` and handed to `windowThread`.
-  RunWorker(std::unique_ptr<thermometry::BatchRun> run, std::string reportPath,
-            RunSteps steps, QFont font, QThread* windowThread,
-            RunProgress progress);
+  RunWorker(std::unique_ptr<RunJob> job, std::string reportPath, RunSteps steps,
+            QFont font, QThread* windowThread, RunProgress progress);
   // Asks the run to stop at the next sample (the report keeps the samples
   // written so far) or the next piece of the report being read.
   void requestStop();

@@ -108,7 +108,7 @@ bool parseArguments(int argc, char** argv, Options& options, int& exitCode) {
 }
 
 // The synthetic analyses as the engine's reader makes them.
-std::vector<MonteCarloSample> makeSamples(const Options& options) {
+std::vector<SampleRecord> makeSamples(const Options& options) {
   char* bytes = nullptr;
   std::size_t size = 0;
   std::FILE* memory = open_memstream(&bytes, &size);
@@ -125,10 +125,10 @@ std::vector<MonteCarloSample> makeSamples(const Options& options) {
   initOxideTable(table);
   InputFile input = inputFromBytes(text);
   const ColumnMap columns = readColumnMap(input, table);
-  std::vector<MonteCarloSample> samples;
+  std::vector<SampleRecord> samples;
   SampleRecord sample;
   while (!readSample(input, columns, sample)) {
-    samples.push_back(monteCarloSample(sample, samples.size()));
+    samples.push_back(sample);
   }
   return samples;
 }
@@ -180,13 +180,13 @@ class Stopwatch {
 
 // Every sample, in batches of the engine's capacity.
 Timing timeBatches(MonteCarlo& monteCarlo,
-                   const std::vector<MonteCarloSample>& samples,
+                   const std::vector<SampleRecord>& samples,
                    std::vector<MonteCarloResult>& results) {
   const Stopwatch stopwatch;
   const std::size_t capacity = monteCarlo.batchCapacity();
   for (std::size_t first = 0; first < samples.size(); first += capacity) {
     const std::size_t count = std::min(capacity, samples.size() - first);
-    monteCarlo.evaluate(std::span(samples).subspan(first, count),
+    monteCarlo.evaluate(std::span(samples).subspan(first, count), first,
                         std::span(results).subspan(first, count));
   }
   return stopwatch.elapsed();
@@ -194,11 +194,11 @@ Timing timeBatches(MonteCarlo& monteCarlo,
 
 // Every sample by itself, as a run that writes each row at once would.
 Timing timeOneByOne(MonteCarlo& monteCarlo,
-                    const std::vector<MonteCarloSample>& samples,
+                    const std::vector<SampleRecord>& samples,
                     std::vector<MonteCarloResult>& results) {
   const Stopwatch stopwatch;
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    monteCarlo.evaluate(samples[i], results[i]);
+    monteCarlo.evaluate(samples[i], i, results[i]);
   }
   return stopwatch.elapsed();
 }
@@ -216,11 +216,11 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   if (!parseArguments(argc, argv, options, exitCode)) return exitCode;
   try {
-    const std::vector<MonteCarloSample> samples = makeSamples(options);
+    const std::vector<SampleRecord> samples = makeSamples(options);
     MonteCarloSettings settings;
     settings.draws = options.draws;
     settings.calibrationErrors = options.calibration;
-    settings.barometers = chosenBarometers(options.barometers);
+    settings.evaluation.barometers = chosenBarometers(options.barometers);
     settings.threads = options.threads;
     MonteCarlo monteCarlo(settings);
     std::vector<MonteCarloResult> results(samples.size());
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     std::printf(
         "Monte Carlo: %zu analyses x %u draws, %zu barometer(s), %s, "
         "%u thread(s), batches of %zu\n",
-        samples.size(), options.draws, settings.barometers.size(),
+        samples.size(), options.draws, settings.evaluation.barometers.size(),
         options.calibration ? "analytical and calibration errors"
                             : "analytical errors",
         monteCarlo.threads(), monteCarlo.batchCapacity());

@@ -23,33 +23,15 @@
 
 namespace {
 
-// Passes each written sample on to every observer.
-class ObserverList final : public thermometry::SampleObserver {
- public:
-  void add(thermometry::SampleObserver* observer) {
-    if (observer != nullptr) observers_.push_back(observer);
-  }
-  bool empty() const { return observers_.empty(); }
-  void sampleWritten(const thermometry::BatchRun& run) override {
-    for (thermometry::SampleObserver* observer : observers_) {
-      observer->sampleWritten(run);
-    }
-  }
-
- private:
-  std::vector<thermometry::SampleObserver*> observers_;
-};
-
 // What a run feeds besides its report; each may be absent.
 struct RunOutputs {
   thermometry::SampleObserver* table = nullptr;
-  PtDiagramCollector* diagram = nullptr;
+  thermometry::SampleObserver* diagram = nullptr;
   thermometry::MonteCarlo* monteCarlo = nullptr;
-  thermometry::MonteCarloResult* monteCarloResult = nullptr;
   thermometry::FileIdentity tableFile;
 };
 
-// One input to its report, telling `table` about every sample written; its
+// One input to its report, telling the outputs about every sample; its
 // notes and its failure on standard error. False when it failed.
 bool processInput(const std::string& inputPath, const Options& options,
                   const RunOutputs& outputs) {
@@ -58,7 +40,7 @@ bool processInput(const std::string& inputPath, const Options& options,
   request.inputPath = inputPath;
   request.reportPath = options.output;
   request.protectedFiles.push_back(outputs.tableFile);
-  request.openSource = tables::sampleSourceOpener(options.reading);
+  request.reading = options.reading;
   if (options.check) {
     request.createReport = [](const std::string&, auto) {
       return outputToNothing();
@@ -68,22 +50,31 @@ bool processInput(const std::string& inputPath, const Options& options,
   if (ProgressMeter::wanted(inputPath, options.output == kStandardOutputPath)) {
     progress.emplace(stderr, inputPath);
   }
-  ObserverList observers;
-  observers.add(outputs.table);
-  observers.add(outputs.diagram);
-  observers.add(progress ? &*progress : nullptr);
-  BatchRun run;
-  if (!observers.empty()) run.observer = &observers;
-  run.monteCarlo = outputs.monteCarlo;
-  run.monteCarloResult = outputs.monteCarloResult;
+  RunSettings settings;
+  settings.evaluation = options.table.evaluation;
+  settings.monteCarlo = outputs.monteCarlo;
+  for (SampleObserver* observer :
+       {outputs.table, outputs.diagram,
+        progress ? static_cast<SampleObserver*>(&*progress) : nullptr}) {
+    if (observer != nullptr) settings.observers.push_back(observer);
+  }
+  NoteList notes;
+  std::vector<ColumnUse> columns;
   // What the input said comes first, then what went wrong.
   const auto tell = [&] {
     progress.reset();
-    if (options.check) printColumns(inputPath, run.columnUses);
-    if (!options.quiet) printNotes(inputPath, run.notes);
+    if (options.check) printColumns(inputPath, columns);
+    if (!options.quiet) printNotes(inputPath, notes);
   };
   try {
-    runInputFile(run, request);
+    RunFiles files = openRunFiles(request, notes);
+    try {
+      runBatch(files, settings, notes);
+    } catch (...) {
+      columns = files.source->columnUses();
+      throw;
+    }
+    columns = files.source->columnUses();
   } catch (const std::exception& error) {
     tell();
     printFailure(inputPath, error);
@@ -127,7 +118,6 @@ int main(int argc, char** argv) {
   // Drawn before each sample is evaluated, read by the table and the
   // diagram.
   std::optional<thermometry::MonteCarlo> monteCarlo;
-  thermometry::MonteCarloResult monteCarloResult;
   if (options.monteCarloDraws > 0) {
     monteCarlo.emplace(options.monteCarlo);
     options.table.monteCarlo = &monteCarlo->settings();
@@ -145,13 +135,12 @@ int main(int argc, char** argv) {
   }
   std::optional<PtDiagramCollector> diagram;
   if (!options.plot.empty()) {
-    diagram.emplace(thermometry::solvingBarometers(options.table));
+    diagram.emplace(options.table.evaluation.barometers);
   }
   RunOutputs outputs;
   outputs.table = table ? &*table : nullptr;
   outputs.diagram = diagram ? &*diagram : nullptr;
   outputs.monteCarlo = monteCarlo ? &*monteCarlo : nullptr;
-  outputs.monteCarloResult = &monteCarloResult;
   outputs.tableFile = table ? table->identity() : thermometry::FileIdentity{};
 
   bool anyFailed = false;

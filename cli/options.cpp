@@ -122,8 +122,8 @@ std::uint64_t parseCount(const std::string& text, std::string_view option,
   return value;
 }
 
-tables::InputOptions::Format parseFormat(const std::string& name) {
-  using Format = tables::InputOptions::Format;
+thermometry::InputFormat parseFormat(const std::string& name) {
+  using Format = thermometry::InputFormat;
   if (name == "auto") return Format::automatic;
   if (name == "text") return Format::text;
   if (name == "table") return Format::table;
@@ -243,7 +243,7 @@ Options parseArguments(int argc, const char* const* argv) {
                            value)) {
       options.reading.table.analysis.pressureColumn = value;
     } else if (optionValue(argument, "--barometer", i, argc, argv, value)) {
-      options.table.barometers = parseBarometers(value);
+      options.barometers = parseBarometers(value);
     } else if (optionValue(argument, "--plot", i, argc, argv, value)) {
       options.plot = value;
     } else if (optionValue(argument, "--output", i, argc, argv, value) ||
@@ -254,9 +254,9 @@ Options parseArguments(int argc, const char* const* argv) {
     } else if (optionValue(argument, "--csv", i, argc, argv, value)) {
       options.csv = value;
     } else if (optionValue(argument, "--pressure", i, argc, argv, value)) {
+      std::vector<double>& pressures = options.table.evaluation.extraPressures;
       const std::vector<double> more = parsePressures(value);
-      options.table.pressures.insert(options.table.pressures.end(),
-                                     more.begin(), more.end());
+      pressures.insert(pressures.end(), more.begin(), more.end());
     } else {
       throw UsageError{"unknown option '" + std::string(argument) + "'"};
     }
@@ -270,7 +270,7 @@ Options parseArguments(int argc, const char* const* argv) {
                         !options.plot.empty())) {
     throw UsageError{"--check writes no report, no table and no diagram"};
   }
-  const tables::InputOptions& reading = options.reading;
+  const thermometry::InputOptions& reading = options.reading;
   if (reading.plagioclaseFile.empty() &&
       (reading.allPairs || !reading.table.analysis.pairColumn.empty())) {
     throw UsageError{
@@ -288,8 +288,8 @@ Options parseArguments(int argc, const char* const* argv) {
         "--mc adds columns to the table and ellipses to the diagram: give "
         "--csv FILE or --plot FILE as well"};
   }
-  if (!options.table.barometers.empty() &&
-      !options.table.solvePressureTemperature && options.plot.empty()) {
+  if (!options.barometers.empty() && !options.table.solvePressureTemperature &&
+      options.plot.empty()) {
     throw UsageError{"--barometer chooses for --solve-pt and --plot"};
   }
   if (options.output == "-" && options.csv == "-") {
@@ -297,15 +297,22 @@ Options parseArguments(int argc, const char* const* argv) {
         "the report and the table cannot both go to standard "
         "output"};
   }
-  if (options.csv.empty() && (!options.table.pressures.empty() ||
-                              options.table.solvePressureTemperature)) {
+  if (options.csv.empty() &&
+      (!options.table.evaluation.extraPressures.empty() ||
+       options.table.solvePressureTemperature)) {
     throw UsageError{
         "--pressure and --solve-pt add columns to the table: "
         "give --csv FILE as well"};
   }
+  // The run solves what the table, the diagram and the draws show: the
+  // barometers chosen, or Anderson & Smith (1995).
+  if (options.table.solvePressureTemperature || !options.plot.empty() ||
+      options.monteCarloDraws > 0) {
+    options.table.evaluation.barometers =
+        thermometry::barometersOrDefault(options.barometers);
+  }
   // The draws evaluate what the table and the diagram show.
   options.monteCarlo.draws = options.monteCarloDraws;
-  options.monteCarlo.pressures = options.table.pressures;
-  options.monteCarlo.barometers = thermometry::solvingBarometers(options.table);
+  options.monteCarlo.evaluation = options.table.evaluation;
   return options;
 }

@@ -6,20 +6,25 @@
 #include <vector>
 
 #include "outputs/results_table.h"
-#include "readers/tables/sample_source.h"
+#include "readers/open_input.h"
+#include "science/barometers.h"
+#include "uncertainty/monte_carlo.h"
 
 struct Options {
   std::vector<std::string> inputs;
   std::string output;  // empty: each report beside its input; "-": stdout
   std::string csv;     // empty: no table; "-": standard output
   std::string plot;    // empty: no P-T diagram
+  // The table's columns; its evaluation settings are the run's.
   thermometry::ResultsTableOptions table;
+  // As --barometer gives them; empty: none chosen.
+  std::vector<const thermometry::Barometer*> barometers;
   // Monte Carlo draws of each sample's uncertainty; none when `draws` is 0.
   std::uint32_t monteCarloDraws = 0;
   thermometry::MonteCarloSettings monteCarlo;
-  tables::InputOptions reading;  // format, sheet, pairing, pressure column
-  bool quiet = false;            // no notes on standard error
-  bool check = false;            // columns and notes only, no report
+  thermometry::InputOptions reading;  // format, sheet, pairing, columns
+  bool quiet = false;                 // no notes on standard error
+  bool check = false;                 // columns and notes only, no report
   bool help = false;
   bool version = false;
 };

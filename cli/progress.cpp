@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "run/run_batch.h"
+#include "outputs/sample_observer.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ ProgressMeter::~ProgressMeter() {
   std::fflush(terminal_);
 }
 
-void ProgressMeter::sampleWritten(const thermometry::BatchRun&) {
+void ProgressMeter::sampleEvaluated(const thermometry::EvaluatedSample&) {
   ++samples_;
   if (samples_ % kSamplesBetweenClockReadings != 0) return;
   const Clock::time_point now = Clock::now();

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "run/run_batch.h"
+#include "outputs/sample_observer.h"
 
 class ProgressMeter final : public thermometry::SampleObserver {
  public:
@@ -15,7 +15,7 @@ class ProgressMeter final : public thermometry::SampleObserver {
   ProgressMeter(const ProgressMeter&) = delete;
   ProgressMeter& operator=(const ProgressMeter&) = delete;
 
-  void sampleWritten(const thermometry::BatchRun& run) override;
+  void sampleEvaluated(const thermometry::EvaluatedSample&) override;
 
   // Worth showing: standard error is a terminal that the report does not go
   // to, and the input is large enough to take a while.

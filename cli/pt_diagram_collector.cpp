@@ -24,8 +24,6 @@ constexpr double kCurveFrom = 400.0;
 constexpr double kCurveTo = 1200.0;
 constexpr double kCurveStep = 10.0;
 
-constexpr const char* kThermometerLabels[] = {"ed-tr", "ed-ri"};
-
 plot::BarometerCurve curveFor(const Barometer& barometer, double aluminium) {
   plot::BarometerCurve curve;
   curve.label = std::string(barometer.name);
@@ -43,42 +41,39 @@ plot::BarometerCurve curveFor(const Barometer& barometer, double aluminium) {
 PtDiagramCollector::PtDiagramCollector(std::vector<const Barometer*> barometers)
     : barometers_(std::move(barometers)) {}
 
-void PtDiagramCollector::sampleWritten(const BatchRun& run) {
+void PtDiagramCollector::sampleEvaluated(const EvaluatedSample& evaluated) {
   if (seen_++ >= kMaxSamples) return;
-  const ThermometerResult& result = run.result;
+  const Evaluation& evaluation = evaluated.evaluation;
+  const ThermometerResult& result = evaluation.thermometers;
   plot::Sample sample;
-  sample.name = run.sample.name;
-  const bool suppressed[] = {result.suppressEdTr, result.suppressEdRi};
-  for (int t = 0; t < 2; ++t) {
-    if (suppressed[t]) continue;
-    const auto temperature = [&](double pressure) {
-      return t == 0 ? temperatureEdTr(result, pressure)
-                    : temperatureEdRi(result, pressure);
-    };
-    const double intercept = temperature(0);
-    const double slope = (temperature(15) - intercept) / 15;
+  sample.name = evaluated.sample.name;
+  for (const Thermometer thermometer : kThermometers) {
+    if (isSuppressed(result, thermometer)) continue;
+    const TemperatureLine line = temperatureLine(result, thermometer);
+    const double intercept = static_cast<double>(line.intercept);
+    const double slope = static_cast<double>(line.slope);
     if (!std::isfinite(intercept) || !std::isfinite(slope)) continue;
-    sample.thermometers.push_back(
-        plot::straightThermometerLine(kThermometerLabels[t], intercept, slope));
+    sample.thermometers.push_back(plot::straightThermometerLine(
+        std::string(kThermometerLabels[indexOf(thermometer)]), intercept,
+        slope));
   }
-  const double aluminium = run.cations.cat[kAl];
+  const double aluminium = evaluation.formula.cations.cat[kAl];
   for (std::size_t b = 0; b < barometers_.size(); ++b) {
     const Barometer* barometer = barometers_[b];
     if (std::isfinite(aluminium)) {
       sample.barometers.push_back(curveFor(*barometer, aluminium));
     }
-    for (int t = 0; t < 2; ++t) {
-      const PressureTemperature solution = solvePressureTemperature(
-          *barometer, kThermometers[t], run.cations, result);
+    for (const Thermometer thermometer : kThermometers) {
+      const PressureTemperature& solution = evaluation.solution(b, thermometer);
       if (!solution.found || solution.suppressed) continue;
       plot::SolvedPoint point;
-      point.thermometer = kThermometerLabels[t];
+      point.thermometer = kThermometerLabels[indexOf(thermometer)];
       point.barometer = std::string(barometer->name);
       point.point = {solution.pressure, solution.temperature};
       // The Monte Carlo draws of the same pair, as an error ellipse.
-      if (run.monteCarlo != nullptr && run.monteCarloResult != nullptr) {
+      if (evaluated.uncertainty != nullptr) {
         const SolutionSummary& spread =
-            run.monteCarloResult->of(kThermometers[t]).withBarometer[b];
+            evaluated.uncertainty->of(thermometer).withBarometer[b];
         if (spread.pressure.count > 1 && std::isfinite(spread.correlation)) {
           point.spread = plot::PtSpread{
               spread.pressure.mean, spread.temperature.mean, spread.pressure.sd,
@@ -93,7 +88,8 @@ void PtDiagramCollector::sampleWritten(const BatchRun& run) {
 
 plot::PtDiagram PtDiagramCollector::diagram() const {
   plot::PtDiagram diagram;
-  diagram.thermometers = {kThermometerLabels[0], kThermometerLabels[1]};
+  diagram.thermometers = {std::string(kThermometerLabels[0]),
+                          std::string(kThermometerLabels[1])};
   for (const Barometer* barometer : barometers_) {
     plot::Barometer entry;
     entry.label = std::string(barometer->name);

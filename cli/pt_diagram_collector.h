@@ -20,7 +20,7 @@ class PtDiagramCollector final : public thermometry::SampleObserver {
   explicit PtDiagramCollector(
       std::vector<const thermometry::Barometer*> barometers);
 
-  void sampleWritten(const thermometry::BatchRun& run) override;
+  void sampleEvaluated(const thermometry::EvaluatedSample& evaluated) override;
 
   // The diagram of the samples collected so far.
   plot::PtDiagram diagram() const;

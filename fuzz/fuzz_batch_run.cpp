@@ -17,6 +17,7 @@
 #include "fuzz/fuzz_support.h"
 #include "outputs/format_fixed.h"
 #include "outputs/report_block.h"
+#include "readers/text/text_source.h"
 #include "run/run_batch.h"
 #include "science/thermometers.h"
 
@@ -42,7 +43,7 @@ constexpr std::string_view kWarningTexts[] = {"   XNaA<0.02", "   XNaM4<0.03",
 // What the run held when it had written a sample's block.
 struct WrittenSample {
   std::string name;
-  SlotArray<double> wt{};
+  std::array<double, kOxideCount + 1> wt{};  // as the formula rewrote them
   std::array<double, kOxideCount + 1> cat{};
   double xab = 0.0;
   std::string warnings;
@@ -54,17 +55,19 @@ struct WrittenSample {
 
 class Recorder final : public SampleObserver {
  public:
-  void sampleWritten(const BatchRun& run) override {
+  void sampleEvaluated(const EvaluatedSample& evaluated) override {
+    const Evaluation& evaluation = evaluated.evaluation;
+    const ThermometerResult& result = evaluation.thermometers;
     WrittenSample& written = samples.emplace_back();
-    written.name = run.sample.name;
-    written.wt = run.sample.wt;
-    written.cat = run.cations.cat;
-    written.xab = run.sample.xab;
-    written.warnings = run.result.warnings;
-    written.suppressEdTr = run.result.suppressEdTr;
-    written.suppressEdRi = run.result.suppressEdRi;
-    written.tEdTr = run.result.tEdTr;
-    written.tEdRi = run.result.tEdRi;
+    written.name = evaluated.sample.name;
+    written.wt = evaluation.formula.wt;
+    written.cat = evaluation.formula.cations.cat;
+    written.xab = evaluated.sample.xab;
+    written.warnings = result.warnings;
+    written.suppressEdTr = result.suppressEdTr;
+    written.suppressEdRi = result.suppressEdRi;
+    written.tEdTr = result.tEdTr;
+    written.tEdRi = result.tEdRi;
   }
   std::vector<WrittenSample> samples;
 };
@@ -227,13 +230,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   std::string report;
   Recorder recorder;
-  BatchRun run;
-  run.input = inputFromBytes(bytes);
-  run.output = outputToString(report);
-  run.observer = &recorder;
+  NoteList notes;
+  RunFiles files;
+  files.source =
+      std::make_unique<TextSampleSource>(inputFromBytes(bytes), notes);
+  files.report = outputToString(report);
+  RunSettings settings;
+  settings.observers.push_back(&recorder);
   bool finished = false;
   try {
-    runBatch(run);
+    runBatch(files, settings, notes);
     finished = true;
   } catch (const InOutError& error) {
     require(std::string_view(error.what()) == kInvalidInput,
@@ -244,8 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   } catch (...) {
     fail("an exception that is no std::exception");
   }
-  require(!run.input.isOpen() && !run.output.isOpen(),
-          "a file left open after the run");
+  require(!files.report.isOpen(), "the report left open after the run");
   require(finished == reference.endMarker,
           "run outcome differs from the plain reader's");
   require(recorder.samples.size() == reference.samples.size(),

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "base/sample_record.h"
+#include "outputs/sample_observer.h"
 #include "science/barometers.h"
+#include "science/evaluation.h"
 #include "science/formula.h"
 #include "science/thermometers.h"
 #include "uncertainty/monte_carlo.h"
@@ -18,27 +20,22 @@ namespace thermometry {
 
 // Which columns the table has beyond the fixed ones.
 struct ResultsTableOptions {
-  std::vector<double> pressures;  // extra temperature columns [kbar]
-  // Where each of these barometers meets each thermometer: P, T and flags.
+  // Temperature columns at the extra pressures; and, with
+  // solvePressureTemperature, where each barometer meets each thermometer:
+  // P, T and flags. The run evaluates what these settings ask for.
+  EvaluationSettings evaluation;
   bool solvePressureTemperature = false;
-  std::vector<const Barometer*> barometers;  // empty: Anderson & Smith 1995
   // The Monte Carlo statistics' columns, when the run draws them.
   const MonteCarloSettings* monteCarlo = nullptr;
 };
 
-// The barometers a table solves with: those chosen, or Anderson & Smith
-// (1995), the one the table has always used.
-std::vector<const Barometer*> solvingBarometers(
-    const ResultsTableOptions& options);
-
 // The header row, ending in CR LF, appended to `out`.
 void appendResultsHeader(std::string& out, const ResultsTableOptions& options);
 
-// One evaluated sample's row, ending in CR LF, appended to `out`.
-// `monteCarlo` is the sample's uncertainty when options.monteCarlo is set.
+// One evaluated sample's row, ending in CR LF, appended to `out`; its
+// evaluation was made with options.evaluation, its uncertainty with
+// options.monteCarlo when that is set.
 void appendResultsRow(std::string& out, const ResultsTableOptions& options,
-                      const SampleRecord& sample, const CationSet& cations,
-                      const ThermometerResult& result,
-                      const MonteCarloResult* monteCarlo = nullptr);
+                      const EvaluatedSample& evaluated);
 
 }  // namespace thermometry

@@ -71,7 +71,7 @@ void appendMonteCarloHeader(std::string& out,
     if (settings.atSamplePressure) columns(nullptr);
     field(out, std::string(thermometer) + "_mc_suppressed_fraction");
   }
-  for (const Barometer* barometer : settings.barometers) {
+  for (const Barometer* barometer : settings.evaluation.barometers) {
     for (const std::string_view thermometer : kThermometerCodes) {
       const std::string pair =
           std::string(thermometer) + "_" + std::string(barometer->code);
@@ -95,7 +95,7 @@ void appendMonteCarloFields(std::string& out,
     }
     number(out, thermometer.suppressedFraction);
   }
-  for (std::size_t b = 0; b < settings.barometers.size(); ++b) {
+  for (std::size_t b = 0; b < settings.evaluation.barometers.size(); ++b) {
     for (const ThermometerSummary& thermometer : result.thermometers) {
       const SolutionSummary& solution = thermometer.withBarometer[b];
       statistics(out, solution.pressure);

@@ -8,10 +8,10 @@
 
 #include "base/oxides.h"
 #include "base/sample_record.h"
+#include "files/byte_files.h"
 #include "outputs/format_fixed.h"
 #include "outputs/report_block.h"
-#include "science/formula.h"
-#include "science/thermometers.h"
+#include "science/evaluation.h"
 
 namespace thermometry {
 
@@ -60,7 +60,8 @@ char* writeTemperatureRow(char* at, const char (&label)[13],
 }  // namespace
 
 std::size_t sampleBlockBound(const SampleRecord& sample,
-                             const ThermometerResult& result, int count) {
+                             const Evaluation& evaluation, int count) {
+  const ThermometerResult& result = evaluation.thermometers;
   const std::size_t oxideFields =
       fixedTextBound(kOxideField, 2) + fixedTextBound(kOxideField, 3) + 8;
   return kFixedTextBound + sample.name.size() + result.warnings.size() +
@@ -72,8 +73,10 @@ std::size_t sampleBlockBound(const SampleRecord& sample,
 }
 
 char* writeSampleBlock(char* at, const OxideTable& table,
-                       const SampleRecord& sample, const CationSet& cations,
-                       const ThermometerResult& result, int count) {
+                       const SampleRecord& sample, const Evaluation& evaluation,
+                       int count) {
+  const Formula& formula = evaluation.formula;
+  const ThermometerResult& result = evaluation.thermometers;
   at = put(at, "\n\n\n");
   at = put(at, sample.name);
   at = put(at, "\n\noxide   ");
@@ -82,19 +85,19 @@ char* writeSampleBlock(char* at, const OxideTable& table,
     at = put(at, table.displayName[slot]);
   }
   at = put(at, "\nwt %    ");
-  at = writeFixedFields(at, &sample.wt[1], count, kOxideField, 2);
+  at = writeFixedFields(at, &formula.wt[1], count, kOxideField, 2);
   at = put(at, "\ncats    ");
-  at = writeFixedFields(at, &cations.cat[1], count, kOxideField, 3);
+  at = writeFixedFields(at, &formula.cations.cat[1], count, kOxideField, 3);
   at = put(at, "\n\n         x(ab) in plag: ");
   at = writeFixed(at, sample.xab, kPlagioclaseField, 2);
   *at++ = '\n';
   // A measured plagioclase shows what the thermometers took from it.
-  if (sample.plagioclase != PlagioclaseSource::kAlbiteOnly) {
+  if (sample.xan) {
     at = put(at, "         x(an) in plag: ");
-    at = writeFixed(at, sample.xan, kPlagioclaseField, 2);
-    if (!std::isnan(sample.xOr)) {
+    at = writeFixed(at, *sample.xan, kPlagioclaseField, 2);
+    if (sample.xOr && !std::isnan(*sample.xOr)) {
       at = put(at, "   x(or): ");
-      at = writeFixed(at, sample.xOr, kPlagioclaseField, 2);
+      at = writeFixed(at, *sample.xOr, kPlagioclaseField, 2);
     }
     *at++ = '\n';
   }
@@ -114,14 +117,15 @@ char* writeSampleBlock(char* at, const OxideTable& table,
   at = writeTemperatureRow(at, "   T (ed-ri)", result.tEdRi,
                            result.suppressEdRi);
   // An analysis with its own pressure: both thermometers there.
-  if (std::isfinite(sample.pressure)) {
+  if (evaluation.atSamplePressure) {
+    const TemperaturePair& there = *evaluation.atSamplePressure;
     at = put(at, "   T at ");
-    at = writeFixed(at, sample.pressure, kPressureField, 2);
+    at = writeFixed(at, *sample.pressure, kPressureField, 2);
     at = put(at, " kbar:  ed-tr");
-    at = writeSuppressible(at, temperatureEdTr(result, sample.pressure),
+    at = writeSuppressible(at, there[indexOf(Thermometer::kEdTr)],
                            result.suppressEdTr);
     at = put(at, "  ed-ri");
-    at = writeSuppressible(at, temperatureEdRi(result, sample.pressure),
+    at = writeSuppressible(at, there[indexOf(Thermometer::kEdRi)],
                            result.suppressEdRi);
     at = put(at, "   degC\n");
   }
@@ -129,13 +133,22 @@ char* writeSampleBlock(char* at, const OxideTable& table,
 }
 
 void writeSampleReport(std::string& out, const OxideTable& table,
-                       const SampleRecord& sample, const CationSet& cations,
-                       const ThermometerResult& result, int count) {
+                       const SampleRecord& sample, const Evaluation& evaluation,
+                       int count) {
   const std::size_t start = out.size();
-  out.resize(start + sampleBlockBound(sample, result, count));
-  char* const end = writeSampleBlock(out.data() + start, table, sample, cations,
-                                     result, count);
+  out.resize(start + sampleBlockBound(sample, evaluation, count));
+  char* const end =
+      writeSampleBlock(out.data() + start, table, sample, evaluation, count);
   out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+void writeReportBlock(OutputFile& output, const OxideTable& table,
+                      const SampleRecord& sample,
+                      const Evaluation& evaluation) {
+  char* at =
+      output.reserve(1 + sampleBlockBound(sample, evaluation, kOxideCount));
+  *at++ = '\n';
+  output.commit(writeSampleBlock(at, table, sample, evaluation, kOxideCount));
 }
 
 }  // namespace thermometry

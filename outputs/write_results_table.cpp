@@ -178,12 +178,6 @@ void appendSolution(Record& record, const Barometer& barometer,
 
 }  // namespace
 
-std::vector<const Barometer*> solvingBarometers(
-    const ResultsTableOptions& options) {
-  if (!options.barometers.empty()) return options.barometers;
-  return {findBarometer("AS95")};
-}
-
 void appendResultsHeader(std::string& out, const ResultsTableOptions& options) {
   Record record(out);
   record.field("sample");
@@ -218,13 +212,13 @@ void appendResultsHeader(std::string& out, const ResultsTableOptions& options) {
   record.field("T_edtr_at_P_C");
   record.field("T_edri_at_P_C");
   for (const std::string_view thermometer : kThermometerCodes) {
-    for (const double pressure : options.pressures) {
+    for (const double pressure : options.evaluation.extraPressures) {
       record.field("T_" + std::string(thermometer) + "_" +
                    shortestText(pressure) + "kbar_C");
     }
   }
   if (options.solvePressureTemperature) {
-    for (const Barometer* barometer : solvingBarometers(options)) {
+    for (const Barometer* barometer : options.evaluation.barometers) {
       appendSolutionHeader(record, *barometer);
     }
   }
@@ -236,25 +230,23 @@ void appendResultsHeader(std::string& out, const ResultsTableOptions& options) {
 }
 
 void appendResultsRow(std::string& out, const ResultsTableOptions& options,
-                      const SampleRecord& sample, const CationSet& cations,
-                      const ThermometerResult& result,
-                      const MonteCarloResult* monteCarlo) {
+                      const EvaluatedSample& evaluated) {
+  const SampleRecord& sample = evaluated.sample;
+  const Evaluation& evaluation = evaluated.evaluation;
+  const CationSet& cations = evaluation.formula.cations;
+  const ThermometerResult& result = evaluation.thermometers;
   const SiteFractions& s = result.sites;
   Record record(out);
   record.text(sample.name);
   for (OxideSlot slot = 1; slot <= kOxideCount; ++slot) {
-    record.number(sample.wt[slot]);
+    record.number(evaluation.formula.wt[slot]);
   }
   record.number(sample.xab);
-  if (sample.plagioclase == PlagioclaseSource::kAlbiteOnly) {
-    record.number(1 - sample.xab);
+  record.number(anorthiteFraction(sample));
+  if (sample.xOr && !std::isnan(*sample.xOr)) {
+    record.number(*sample.xOr);
   } else {
-    record.number(sample.xan);
-  }
-  if (std::isnan(sample.xOr)) {
     record.field("");
-  } else {
-    record.number(sample.xOr);
   }
   record.field(plagioclaseSourceName(sample.plagioclase));
   for (OxideSlot slot = 1; slot <= kOxideCount; ++slot) {
@@ -287,33 +279,32 @@ void appendResultsRow(std::string& out, const ResultsTableOptions& options,
   appendWarningList(record, result.limits);
   record.number(sample.oxideTotal);
   record.text(sample.notes);
-  if (std::isfinite(sample.pressure)) {
-    record.number(sample.pressure);
-    record.number(temperatureEdTr(result, sample.pressure));
-    record.number(temperatureEdRi(result, sample.pressure));
+  if (evaluation.atSamplePressure) {
+    record.number(*sample.pressure);
+    for (const double celsius : *evaluation.atSamplePressure) {
+      record.number(celsius);
+    }
   } else {
     record.field("");
     record.field("");
     record.field("");
   }
-  for (const double pressure : options.pressures) {
-    record.number(temperatureEdTr(result, pressure));
-  }
-  for (const double pressure : options.pressures) {
-    record.number(temperatureEdRi(result, pressure));
+  for (const Thermometer thermometer : kThermometers) {
+    for (const TemperaturePair& there : evaluation.atExtraPressure) {
+      record.number(there[indexOf(thermometer)]);
+    }
   }
   if (options.solvePressureTemperature) {
-    for (const Barometer* barometer : solvingBarometers(options)) {
+    for (std::size_t b = 0; b < options.evaluation.barometers.size(); ++b) {
       for (const Thermometer thermometer : kThermometers) {
-        appendSolution(
-            record, *barometer,
-            solvePressureTemperature(*barometer, thermometer, cations, result));
+        appendSolution(record, *options.evaluation.barometers[b],
+                       evaluation.solution(b, thermometer));
       }
     }
   }
-  if (options.monteCarlo != nullptr && monteCarlo != nullptr) {
+  if (options.monteCarlo != nullptr && evaluated.uncertainty != nullptr) {
     record.flush();
-    appendMonteCarloFields(out, *options.monteCarlo, *monteCarlo);
+    appendMonteCarloFields(out, *options.monteCarlo, *evaluated.uncertainty);
   }
   record.end();
 }

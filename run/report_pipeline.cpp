@@ -1,233 +1,188 @@
 // A batch run on two threads. The calling thread reads the samples, takes
-// their notes and recalculates their formulae, and keeps a copy of each in a
-// ring of preallocated slots; the writer thread evaluates the thermometers
-// and formats the blocks into the output file, which only it touches while
-// it runs. That splits a sample's work about in half (the
-// thermometers' logarithms weigh as much as the formula). Slots are reused
-// whole, their strings keep their capacity: no allocation per sample.
+// their notes and recalculates their formulae into a ring of batches; the
+// writer thread evaluates the rest (the thermometers' logarithms weigh as
+// much as the formula) and formats the blocks into the report, which only
+// it touches while it runs. Batches are reused whole and their strings keep
+// their capacity: no allocation per sample.
 #include "run/report_pipeline.h"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <condition_variable>
-#include <cstddef>
-#include <cstdint>
 #include <exception>
-#include <mutex>
 #include <system_error>
 #include <thread>
-#include <utility>
 #include <vector>
 
-#include "base/notes.h"
-#include "base/oxides.h"
-#include "base/sample_record.h"
-#include "files/byte_files.h"
-#include "run/batch_steps.h"
-#include "run/run_batch.h"
-#include "science/formula.h"
-#include "science/thermometers.h"
+#include "base/batch_ring.h"
+#include "base/usable_cpus.h"
+#include "outputs/report_block.h"
 
 namespace thermometry {
 
 namespace {
 
-// One sample with its recalculated formula, and the run's state right after
-// it was read, to go back to when its block cannot be written.
+// One sample with its formula, and the notes as they stood right after it
+// was read, to go back to when its block cannot be written.
 struct Slot {
   SampleRecord sample;
-  CationSet cations;
-  std::uint64_t sampleIndex = 0;
+  Formula formula;
   NoteList::Mark notes;
 };
 
-// What the writer works on: the output file and the oxide table moved or
-// copied out of the run, and its own results. On cache lines of their own:
-// sharing one with the reader's records (BatchRun keeps the input file
-// beside the output) made both cores wait on it and doubled the CPU time.
-struct alignas(64) WriterRecords {
-  OutputFile output;
-  OxideTable table;
-  ThermometerResult result;
-  bool evaluated = false;  // `result` holds a sample's
-};
-
-// A line of its own too: the reader counts the samples of the batch it
-// fills while the writer reads the one before.
-struct alignas(64) Batch {
+struct Batch {
   std::vector<Slot> slots;  // allocated when first filled
   std::size_t count = 0;
 };
 
+// What the writer works on, on cache lines of its own: sharing one with the
+// reader's records made both cores wait on it and doubled the CPU time.
+struct alignas(64) WriterRecords {
+  OxideTable table;
+  Evaluation evaluation;
+};
+
 class ReportPipeline {
  public:
-  ReportPipeline(BatchRun& run, const PipelineShape& shape)
-      : run_(run),
+  ReportPipeline(SampleSource& source, OutputFile& report,
+                 const RunSettings& settings, NoteList& notes,
+                 const PipelineShape& shape)
+      : source_(source),
+        report_(report),
+        settings_(settings),
+        notes_(notes),
         samplesPerBatch_(std::max<std::size_t>(shape.samplesPerBatch, 1)),
-        batches_(std::max<std::size_t>(shape.batches, 2)) {}
+        ring_(std::max<std::size_t>(shape.batches, 2)) {
+    initOxideTable(writer_.table);
+  }
   ReportPipeline(const ReportPipeline&) = delete;
   ReportPipeline& operator=(const ReportPipeline&) = delete;
-  // Whatever happened, the writer has stopped before the run's state is
-  // left to others.
-  ~ReportPipeline() { finish(); }
+  // Whatever happened, the writer has stopped before the records it uses
+  // are left to others.
+  ~ReportPipeline() { stopWriter(); }
 
   void writeReport();
 
  private:
-  Batch* batchToFill();
-  void keep(Slot& slot) const;
-  void handOver();
-  void finish();
-  void giveBackRecords();
+  bool fill(Batch& batch);
+  void handOver(Batch& batch);
+  void finish(Batch* last);
+  void stopWriter();
   void writeBatches();
   bool writeBatch(const Batch& batch);
-  void goBackToFailedSample();
 
-  BatchRun& run_;
+  SampleSource& source_;
+  OutputFile& report_;
+  const RunSettings& settings_;
+  NoteList& notes_;
   const std::size_t samplesPerBatch_;
-  std::vector<Batch> batches_;
-  Batch* filling_ = nullptr;  // the batch being filled, not handed over
-  std::thread writer_;
+  OxideTable readerTable_;
+  BatchRing<Batch> ring_;
+  std::thread writerThread_;
   bool writeHere_ = false;  // no second thread could be started
-  WriterRecords records_;
+  WriterRecords writer_;
 
-  // Between the threads: batches go round in order, handedOver_ counts
-  // those given to the writer, written_ those it wrote.
-  std::mutex mutex_;
-  std::condition_variable batchReady_;
-  std::condition_variable batchFree_;
-  std::size_t handedOver_ = 0;
-  std::size_t written_ = 0;
-  bool finished_ = false;  // no batch will follow
-  bool failed_ = false;    // the writer stopped at failedSlot_
-
-  // Set by the writer before failed_, read after it has stopped.
+  // Set by whichever thread wrote the failed block, read after the writer
+  // has stopped.
+  bool failed_ = false;
   const Slot* failedSlot_ = nullptr;
   std::exception_ptr failure_;
 };
 
 void ReportPipeline::writeReport() {
-  startReport(run_);
-  records_.output = std::move(run_.output);
-  records_.table = run_.oxideTable;
+  initOxideTable(readerTable_);
   std::exception_ptr readFailure;
+  Batch* batch = nullptr;
   try {
-    while ((filling_ = batchToFill()) != nullptr) {
-      Batch& batch = *filling_;
-      batch.count = 0;
-      while (batch.count < samplesPerBatch_ && readNextSample(run_)) {
-        recalculateFormula(run_.oxideTable, run_.sample, run_.cations);
-        keep(batch.slots[batch.count]);
-        ++batch.count;  // only a slot kept whole is written
-      }
-      if (batch.count < samplesPerBatch_) break;  // the end of the input
-      handOver();
+    while ((batch = ring_.nextToFill()) != nullptr) {
+      if (!fill(*batch)) break;  // the end of the input
+      handOver(*batch);
+      batch = nullptr;
+      // Without a second thread a failed block ends the reading here; with
+      // one, the ring is aborted and nextToFill() ends it.
+      if (writeHere_ && failed_) break;
     }
   } catch (...) {
     readFailure = std::current_exception();
   }
   // The samples read before the end or a read error are written too.
-  finish();
+  finish(batch);
   // A block that could not be written comes before any sample read after
-  // it: that failure is the run's, as on one thread.
+  // it: that failure is the run's, as on one thread, with the notes up to
+  // that sample.
   if (failed_) {
-    goBackToFailedSample();
+    notes_.rollBack(failedSlot_->notes);
     std::rethrow_exception(failure_);
   }
   if (readFailure) std::rethrow_exception(readFailure);
 }
 
-// The next batch in the ring once the writer is done with it; nullptr when
-// the writer has failed.
-Batch* ReportPipeline::batchToFill() {
-  std::unique_lock lock(mutex_);
-  batchFree_.wait(lock, [this] {
-    return failed_ || handedOver_ - written_ < batches_.size();
-  });
-  if (failed_) return nullptr;
-  Batch& batch = batches_[handedOver_ % batches_.size()];
-  lock.unlock();
+// Reads up to a batch of samples with their formulae; false when the input
+// ended before the batch was full.
+bool ReportPipeline::fill(Batch& batch) {
   if (batch.slots.empty()) batch.slots.resize(samplesPerBatch_);
-  return &batch;
+  batch.count = 0;
+  while (batch.count < samplesPerBatch_) {
+    Slot& slot = batch.slots[batch.count];
+    if (!source_.nextSample(slot.sample)) return false;
+    slot.formula = recalculateFormula(readerTable_, slot.sample.wt);
+    notes_.mark(slot.notes);
+    ++batch.count;  // only a slot kept whole is written
+  }
+  return true;
 }
 
-void ReportPipeline::keep(Slot& slot) const {
-  slot.sample = run_.sample;
-  slot.cations = run_.cations;
-  slot.sampleIndex = run_.sampleIndex;
-  run_.notes.mark(slot.notes);
-}
-
-// Gives the full batch to the writer, starting it with the first: an input
-// of one batch or less is written on the calling thread by finish().
-void ReportPipeline::handOver() {
-  if (!writer_.joinable() && !writeHere_) {
+// Gives a full batch to the writer, starting it with the first: an input of
+// one batch or less is written on the calling thread by finish().
+void ReportPipeline::handOver(Batch& batch) {
+  if (!writerThread_.joinable() && !writeHere_) {
     try {
-      writer_ = std::thread(&ReportPipeline::writeBatches, this);
+      writerThread_ = std::thread(&ReportPipeline::writeBatches, this);
     } catch (const std::system_error&) {
       writeHere_ = true;  // the report is still written, on one thread
     }
   }
-  Batch& batch = *filling_;
-  filling_ = nullptr;
   if (writeHere_) {
     failed_ = !writeBatch(batch);
+    ring_.returnUnfilled(batch);
     return;
   }
-  {
-    std::lock_guard lock(mutex_);
-    ++handedOver_;
-  }
-  batchReady_.notify_one();
+  ring_.filled(batch);
 }
 
 // Writes or hands over the last batch, then waits for the writer to stop.
-void ReportPipeline::finish() {
-  if (!writer_.joinable()) {
-    if (filling_ != nullptr && !failed_) failed_ = !writeBatch(*filling_);
-  } else {
-    {
-      std::lock_guard lock(mutex_);
-      if (filling_ != nullptr) ++handedOver_;
-      finished_ = true;
+void ReportPipeline::finish(Batch* last) {
+  if (!writerThread_.joinable()) {
+    if (last != nullptr) {
+      if (!failed_ && last->count > 0) failed_ = !writeBatch(*last);
+      ring_.returnUnfilled(*last);
     }
-    batchReady_.notify_one();
-    writer_.join();
+    return;
   }
-  filling_ = nullptr;
-  giveBackRecords();
+  if (last != nullptr) {
+    if (last->count > 0) {
+      ring_.filled(*last);
+    } else {
+      ring_.returnUnfilled(*last);
+    }
+  }
+  stopWriter();
 }
 
-// The output file and the last sample's results back in the run, as one
-// thread leaves them.
-void ReportPipeline::giveBackRecords() {
-  if (records_.output.isOpen()) run_.output = std::move(records_.output);
-  if (records_.evaluated) {
-    run_.result = records_.result;
-    records_.evaluated = false;
-  }
+void ReportPipeline::stopWriter() {
+  if (!writerThread_.joinable()) return;
+  ring_.close();
+  writerThread_.join();
 }
 
-// The writer thread: batches in the order handed over, until the last one
-// or a failure.
+// The writer thread: batches in the order filled, until the last one or a
+// failure.
 void ReportPipeline::writeBatches() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    batchReady_.wait(lock,
-                     [this] { return written_ < handedOver_ || finished_; });
-    if (written_ == handedOver_) return;
-    const Batch& batch = batches_[written_ % batches_.size()];
-    lock.unlock();
-    const bool written = writeBatch(batch);
-    lock.lock();
-    if (!written) {
+  while (Batch* batch = ring_.takeFilled()) {
+    if (!writeBatch(*batch)) {
       failed_ = true;
-      batchFree_.notify_one();
+      ring_.abort();
       return;
     }
-    ++written_;
-    batchFree_.notify_one();
+    ring_.finishInOrder(*batch, [](Batch&) {});
   }
 }
 
@@ -238,10 +193,10 @@ bool ReportPipeline::writeBatch(const Batch& batch) {
   try {
     for (; at < batch.count; ++at) {
       const Slot& slot = batch.slots[at];
-      evaluateRecalculatedSample(slot.sample, slot.cations, records_.result);
-      records_.evaluated = true;
-      writeBlock(records_.output, records_.table, slot.sample, slot.cations,
-                 records_.result);
+      writer_.evaluation.formula = slot.formula;
+      evaluateAfterFormula(slot.sample, settings_.evaluation,
+                           writer_.evaluation);
+      writeReportBlock(report_, writer_.table, slot.sample, writer_.evaluation);
     }
   } catch (...) {
     failure_ = std::current_exception();
@@ -251,38 +206,17 @@ bool ReportPipeline::writeBatch(const Batch& batch) {
   return true;
 }
 
-// The run's state as one thread leaves it when this block fails: the
-// sample, its formula and index, and the notes up to it, not those of the
-// samples read ahead. run.result has its thermometers back already.
-void ReportPipeline::goBackToFailedSample() {
-  const Slot& slot = *failedSlot_;
-  run_.sample = slot.sample;
-  run_.cations = slot.cations;
-  run_.sampleIndex = slot.sampleIndex;
-  run_.notes.rollBack(slot.notes);
-  run_.endOfInput = false;
-}
-
-// CPUs this process may run on: with one, the two threads would only take
-// turns, at the cost of their hand-overs.
-unsigned usableCpus() {
-  cpu_set_t cpus;
-  CPU_ZERO(&cpus);
-  if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
-    return static_cast<unsigned>(CPU_COUNT(&cpus));
-  }
-  return std::thread::hardware_concurrency();
-}
-
 }  // namespace
 
-bool pipelineSuits(const BatchRun& run) {
-  return run.observer == nullptr && run.monteCarlo == nullptr &&
+bool pipelineSuits(const RunSettings& settings) {
+  return settings.observers.empty() && settings.monteCarlo == nullptr &&
          usableCpus() >= 2;
 }
 
-void writeReportPipelined(BatchRun& run, const PipelineShape& shape) {
-  ReportPipeline pipeline(run, shape);
+void writeReportPipelined(SampleSource& source, OutputFile& report,
+                          const RunSettings& settings, NoteList& notes,
+                          const PipelineShape& shape) {
+  ReportPipeline pipeline(source, report, settings, notes, shape);
   pipeline.writeReport();
 }
 

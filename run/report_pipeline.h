@@ -6,6 +6,9 @@
 
 #include <cstddef>
 
+#include "base/analysis_source.h"
+#include "base/notes.h"
+#include "files/byte_files.h"
 #include "run/run_batch.h"
 
 namespace thermometry {
@@ -22,19 +25,24 @@ struct PipelineShape {
 // True when nothing needs to see each sample as its block is written (no
 // observer, no Monte Carlo), so the blocks may be written later on another
 // thread, and the process may use two CPUs or more.
-bool pipelineSuits(const BatchRun& run);
+bool pipelineSuits(const RunSettings& settings);
 
-// What runBatch does between opening and closing the files, pipelined: the
-// same report bytes, the same notes, the same first failure in the order of
-// the samples. The second thread starts only once the first batch is full;
-// a shorter input is written on the calling thread. Both threads have met
-// before it returns or raises. Requires pipelineSuits(run).
-void writeReportPipelined(BatchRun& run, const PipelineShape& shape);
+// The blocks of every sample of `source`, written into `report` pipelined:
+// the same bytes, the same notes, the same first failure in the order of
+// the samples as on one thread. The second thread starts only once the
+// first batch is full; a shorter input is written on the calling thread.
+// Both threads have met before it returns or raises. `notes` is the list
+// the source writes to: notes of samples read ahead of a block that could
+// not be written are taken back.
+void writeReportPipelined(SampleSource& source, OutputFile& report,
+                          const RunSettings& settings, NoteList& notes,
+                          const PipelineShape& shape);
 
-// runBatch with the way of writing chosen: on the calling thread alone, or
-// pipelined (which requires pipelineSuits(run)). For tests that compare the
-// two.
-void runBatchOnOneThread(BatchRun& run);
-void runBatchPipelined(BatchRun& run, const PipelineShape& shape);
+// runBatch with the way of writing chosen, for tests that compare the two:
+// on the calling thread alone, or pipelined (which ignores the observers
+// and the Monte Carlo).
+void runBatchOnOneThread(RunFiles& files, const RunSettings& settings);
+void runBatchPipelined(RunFiles& files, const RunSettings& settings,
+                       NoteList& notes, const PipelineShape& shape);
 
 }  // namespace thermometry

@@ -1,49 +1,45 @@
 // One input file into its report, as every front end runs it: the same
 // opening order, the same report name, the same refusal to overwrite the
 // input, whatever the front end.
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "files/byte_files.h"
 #include "files/report_path.h"
 #include "run/run_batch.h"
 
 namespace thermometry {
 
-std::string openRunFiles(BatchRun& run, const ReportRequest& request) {
-  std::string reportPath = request.reportPath.empty()
-                               ? deriveReportPath(request.inputPath)
-                               : request.reportPath;
-  run.input = openInputFile(request.inputPath);
+RunFiles openRunFiles(const ReportRequest& request, NoteList& notes) {
+  RunFiles files;
+  files.reportPath = request.reportPath.empty()
+                         ? deriveReportPath(request.inputPath)
+                         : request.reportPath;
+  // The input's identity before it is opened: the report must not lead to
+  // it, through a link or otherwise.
+  std::vector<FileIdentity> protectedFiles = request.protectedFiles;
+  files.source = openSampleSource(request.inputPath, request.reading, notes);
+  protectedFiles.push_back(identityOfPath(request.inputPath));
   try {
-    // A table is read through its own reader; it reads nothing yet.
-    run.source = request.openSource
-                     ? request.openSource(request.inputPath, run.notes)
-                     : nullptr;
-    if (reportPath == kStandardOutputPath) {
-      run.output = outputToStandardOutput();
+    if (files.reportPath == kStandardOutputPath) {
+      files.report = outputToStandardOutput();
     } else {
-      // The input, reached through a link, would be emptied before
-      // anything of it is read.
-      std::vector<FileIdentity> protectedFiles = request.protectedFiles;
-      protectedFiles.push_back(run.input.identity());
-      run.output = request.createReport
-                       ? request.createReport(reportPath, protectedFiles)
-                       : createReportFile(reportPath, protectedFiles);
+      files.report =
+          request.createReport
+              ? request.createReport(files.reportPath, protectedFiles)
+              : createReportFile(files.reportPath, protectedFiles);
     }
   } catch (...) {
-    run.source.reset();
-    run.input.closeQuietly();
+    files.source->closeQuietly();
     throw;
   }
-  return reportPath;
+  return files;
 }
 
-std::string runInputFile(BatchRun& run, const ReportRequest& request) {
-  std::string reportPath = openRunFiles(run, request);
-  runBatch(run);
-  return reportPath;
+std::string runInputFile(const ReportRequest& request,
+                         const RunSettings& settings, NoteList& notes) {
+  RunFiles files = openRunFiles(request, notes);
+  runBatch(files, settings, notes);
+  return files.reportPath;
 }
 
 }  // namespace thermometry

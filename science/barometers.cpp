@@ -94,6 +94,12 @@ double andersonSmithPressure(double aluminium, double celsius) {
                                  (as::kAluminiumT * al + as::kQuadratic * u));
 }
 
+std::vector<const Barometer*> barometersOrDefault(
+    std::vector<const Barometer*> chosen) {
+  if (chosen.empty()) chosen.push_back(findBarometer("AS95"));
+  return chosen;
+}
+
 double barometerPressure(const Barometer& barometer, double aluminium,
                          double celsius) {
   const long double al = aluminium;

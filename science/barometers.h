@@ -1,5 +1,5 @@
-// Al-in-hornblende barometers, and where each meets a hornblende-plagioclase
-// thermometer's temperature line.
+// Al-in-hornblende barometers: their equations and what each paper states
+// about its calibration.
 //
 // Every barometer here takes the engine's total Al: cations.cat[kAl], Al per
 // 23 oxygens after the ferric-iron estimate of recalculateFormula. The
@@ -11,10 +11,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
-
-#include "science/formula.h"
-#include "science/pressure_temperature.h"
-#include "science/thermometers.h"
+#include <vector>
 
 namespace thermometry {
 
@@ -59,45 +56,19 @@ const Barometer* findBarometer(std::string_view code);
 // case), the one whose code matches, or none (an empty span) otherwise.
 std::span<const Barometer> selectBarometers(std::string_view choice);
 
+// Anderson & Smith (1995): P [kbar] from total Al per 23 oxygens and
+// T [degC].
+double andersonSmithPressure(double aluminium, double celsius);
+
+// The barometers chosen, or Anderson & Smith (1995), the one that the
+// results table and the diagram have always solved with.
+std::vector<const Barometer*> barometersOrDefault(
+    std::vector<const Barometer*> chosen);
+
 // P [kbar] from total Al per 23 oxygens and T [degC]; T is ignored by the
 // barometers that do not depend on it. Also the barometer's curve in a
 // P-T diagram, point by point.
 double barometerPressure(const Barometer& barometer, double aluminium,
                          double celsius);
-
-enum class Thermometer { kEdTr, kEdRi };
-inline constexpr Thermometer kThermometers[] = {Thermometer::kEdTr,
-                                                Thermometer::kEdRi};
-// As the results table's column names spell them, in the same order.
-inline constexpr std::string_view kThermometerCodes[] = {"edtr", "edri"};
-
-// Where the barometer meets the thermometer of an evaluated analysis. A
-// barometer independent of T gives P directly and the thermometer's T at
-// that P; Anderson & Smith (1995) is solved with the thermometer's line.
-// Flags: suppressed copies the thermometer's; found is false when there is
-// no real, finite solution; the range flags use the barometer's own
-// calibration ranges (the T range only where it has one).
-PressureTemperature solvePressureTemperature(const Barometer& barometer,
-                                             Thermometer thermometer,
-                                             const CationSet& cations,
-                                             const ThermometerResult& result);
-
-// A draw's calibration errors (monte_carlo.h): the thermometer's
-// temperatures shifted by `temperature`, the barometer's pressures scaled by
-// `pressureScale` and then shifted by `pressure`, before the two are
-// solved together. The default changes nothing.
-struct CalibrationShift {
-  double temperature = 0.0;    // [degC]
-  double pressureScale = 1.0;  // for an uncertainty relative to P
-  double pressure = 0.0;       // [kbar]
-};
-
-// Where the shifted barometer meets the shifted thermometer; the range flags
-// test the shifted solution.
-PressureTemperature solvePressureTemperature(const Barometer& barometer,
-                                             Thermometer thermometer,
-                                             const CationSet& cations,
-                                             const ThermometerResult& result,
-                                             const CalibrationShift& shift);
 
 }  // namespace thermometry

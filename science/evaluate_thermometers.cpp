@@ -188,19 +188,12 @@ void evaluateThermometers(const CationSet& cations, double xab, double xan,
   evaluate(cations, xab, xan, Anorthite::kMeasured, result);
 }
 
-void evaluateSample(const OxideTable& table, SampleRecord& sample,
-                    CationSet& cations, ThermometerResult& result) {
-  recalculateFormula(table, sample, cations);
-  evaluateRecalculatedSample(sample, cations, result);
-}
-
-void evaluateRecalculatedSample(const SampleRecord& sample,
-                                const CationSet& cations,
-                                ThermometerResult& result) {
-  if (sample.plagioclase == PlagioclaseSource::kAlbiteOnly) {
-    evaluateThermometers(cations, sample.xab, result);
+void evaluateThermometers(const CationSet& cations, const SampleRecord& sample,
+                          ThermometerResult& result) {
+  if (sample.xan) {
+    evaluateThermometers(cations, sample.xab, *sample.xan, result);
   } else {
-    evaluateThermometers(cations, sample.xab, sample.xan, result);
+    evaluateThermometers(cations, sample.xab, result);
   }
 }
 

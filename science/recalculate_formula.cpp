@@ -1,10 +1,11 @@
 // Structural formula of a calcic amphibole on 23 oxygens. When the analysis
 // gives no Fe2O3, ferric iron is estimated by scaling the formula between
-// the stoichiometric limits on the cation sums, and the sample's FeO and
-// Fe2O3 are rewritten from the resulting Fe2+/Fe3+ split.
+// the stoichiometric limits on the cation sums, and the formula's FeO and
+// Fe2O3 are written from the resulting Fe2+/Fe3+ split.
 //
 // Arithmetic order and precision are part of the results users compare
 // across years: keep every expression as written.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -17,12 +18,6 @@ namespace thermometry {
 
 namespace {
 
-// FeO wt% to Fe2O3 wt%: the conventional factor, a constant of its own and
-// not formed from the molecular weights of the oxide table.
-constexpr long double kFeOToFe2O3 = 1.111341L;
-
-// Below this Fe2O3 [wt%] the analysis is taken to give total iron as FeO.
-constexpr long double kNoFerricIron = 0.0001L;
 // Ca at or below this does not bound the formula.
 constexpr long double kCalciumBound = 0.01L;
 
@@ -33,8 +28,16 @@ struct FerricFactors {
 };
 
 // Bounds on the factor that scales the formula, from the stoichiometric
-// limits of calcic amphibole. Min-set factors bound it from above, max-set
-// factors from below; a factor that is not a number is never taken.
+// limits of calcic amphibole on 23 oxygens, as Schumacher sets them out for
+// the estimation of ferric iron from microprobe analyses (Schumacher 1997,
+// Canadian Mineralogist 35, 238-246, an appendix to Leake et al. 1997):
+// Si <= 8, at most 16 cations, at most 15 besides Na and K, Ca <= 2 (the
+// upper limits on the factor, "min set"); Si + Al >= 8, at least 15
+// besides K, at least 13 besides Ca, Na and K, and a full tetrahedral site
+// (36 / (46 - Si - Al - Ti)) (the lower limits, "max set"). The bound
+// besides Ca, Na and K is taken as 12.9, not 13, as these reports always
+// have: a little room for analytical error. A factor that is not a number
+// is never taken.
 FerricFactors ferricFactors(const std::array<double, kOxideCount + 1>& cat) {
   const double si = cat[kSi], ti = cat[kTi], al = cat[kAl];
   const double ca = cat[kCa], na = cat[kNa], k = cat[kK];
@@ -70,6 +73,9 @@ FerricFactors ferricFactors(const std::array<double, kOxideCount + 1>& cat) {
   return factors;
 }
 
+// Holland & Blundy (1994, Contrib. Mineral. Petrol. 116, 433-447, appendix)
+// take the mid-point of the bounds when the analysis can hold ferric iron
+// at all; otherwise no ferric iron (f = 1), or as much as the iron allows.
 double finalFactor(const FerricFactors& factors) {
   const double fMin = factors.fMin;
   const double fMax = factors.fMax;
@@ -83,7 +89,8 @@ double finalFactor(const FerricFactors& factors) {
   return f;
 }
 
-void estimateFerricIron(SampleRecord& sample, CationSet& cations) {
+void estimateFerricIron(Formula& formula) {
+  CationSet& cations = formula.cations;
   std::array<double, kOxideCount + 1>& cat = cations.cat;
   const double f = finalFactor(ferricFactors(cat));
 
@@ -94,15 +101,16 @@ void estimateFerricIron(SampleRecord& sample, CationSet& cations) {
     cat[kFe2] = 0;
   }
 
-  const double feOTotal = sample.wt[kFeO];
+  std::array<double, kOxideCount + 1>& wt = formula.wt;
+  const double feOTotal = wt[kFeO];
   const double iron = cat[kFe3] + cat[kFe2];
   if (iron == 0) {
-    sample.wt[kFe2O3] = 0;
-    sample.wt[kFeO] = 0;
+    wt[kFe2O3] = 0;
+    wt[kFeO] = 0;
   } else {
-    sample.wt[kFe2O3] = static_cast<double>(
+    wt[kFe2O3] = static_cast<double>(
         static_cast<long double>((cat[kFe3] / iron) * feOTotal) * kFeOToFe2O3);
-    sample.wt[kFeO] = (cat[kFe2] / iron) * feOTotal;
+    wt[kFeO] = (cat[kFe2] / iron) * feOTotal;
   }
   cations.total = cations.total * f;
   cations.ferricEstimated = true;
@@ -128,12 +136,13 @@ CationSet oxidesToCations(const OxideTable& table, const SlotArray<double>& wt,
   return cations;
 }
 
-void recalculateFormula(const OxideTable& table, SampleRecord& sample,
-                        CationSet& cations) {
-  cations = oxidesToCations(table, sample.wt, kOxideCount, 23.0);
-  if (static_cast<long double>(sample.wt[kFe2O3]) < kNoFerricIron) {
-    estimateFerricIron(sample, cations);
-  }
+Formula recalculateFormula(const OxideTable& table,
+                           const SlotArray<double>& wt) {
+  Formula formula;
+  std::copy_n(wt.begin(), formula.wt.size(), formula.wt.begin());
+  formula.cations = oxidesToCations(table, wt, kOxideCount, 23.0);
+  if (estimatesFerricIron(wt)) estimateFerricIron(formula);
+  return formula;
 }
 
 }  // namespace thermometry

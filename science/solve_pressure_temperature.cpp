@@ -23,12 +23,7 @@ namespace {
 namespace hb = holland_blundy_1994;
 namespace as = anderson_smith_1995;
 
-// The thermometer's line T = intercept + slope P [degC, degC/kbar], from the
-// same terms as its temperatures.
-struct Line {
-  long double intercept;
-  long double slope;
-};
+using Line = TemperatureLine;
 
 Line edTrLine(const ThermometerResult& r) {
   const SiteFractions& s = r.sites;
@@ -53,8 +48,9 @@ Line edRiLine(const ThermometerResult& r) {
 }
 
 // Roots u = T - 675 of a2 u^2 + a1 u + a0 = 0, the one nearer the middle of
-// the calibrated range; the other lies thousands of degrees away, where
-// the barometer's parabola turns back. NaN when there is no real root.
+// the calibrated temperatures; the other lies thousands of degrees away,
+// where the barometer's parabola turns back. NaN when there is no real
+// root.
 long double nearerRoot(const Barometer& barometer, long double a2,
                        long double a1, long double a0) {
   const long double nan = std::numeric_limits<long double>::quiet_NaN();
@@ -64,8 +60,10 @@ long double nearerRoot(const Barometer& barometer, long double a2,
   // The stable pair of formulas: no cancellation in either root.
   const long double q =
       -0.5L * (a1 + std::copysign(std::sqrt(discriminant), a1));
+  // The middle of the calibrated temperatures, as u.
   const long double middle =
-      (barometer.temperatureMax - barometer.temperatureMin) / 2;
+      (barometer.temperatureMin + barometer.temperatureMax) / 2 -
+      as::kReferenceT;
   long double roots[2] = {q / a2, q != 0 ? a0 / q : nan};
   long double best = roots[0];
   if (std::isnan(best) ||
@@ -137,9 +135,7 @@ PressureTemperature solveAtPressure(const Barometer& barometer,
       shift.pressure;
   if (!std::isfinite(pressure)) return solution;
   const double temperature =
-      (thermometer == Thermometer::kEdTr ? temperatureEdTr(result, pressure)
-                                         : temperatureEdRi(result, pressure)) +
-      shift.temperature;
+      temperatureAt(result, thermometer, pressure) + shift.temperature;
   if (!std::isfinite(temperature)) return solution;
   solution.found = true;
   solution.pressure = pressure;
@@ -148,48 +144,27 @@ PressureTemperature solveAtPressure(const Barometer& barometer,
   return solution;
 }
 
-const Barometer& andersonSmith() {
-  static const Barometer& barometer = *findBarometer("AS95");
-  return barometer;
-}
-
 }  // namespace
-
-PressureTemperature solvePressureTemperature(const Barometer& barometer,
-                                             Thermometer thermometer,
-                                             const CationSet& cations,
-                                             const ThermometerResult& result) {
-  return solvePressureTemperature(barometer, thermometer, cations, result,
-                                  CalibrationShift{});
-}
 
 PressureTemperature solvePressureTemperature(const Barometer& barometer,
                                              Thermometer thermometer,
                                              const CationSet& cations,
                                              const ThermometerResult& result,
                                              const CalibrationShift& shift) {
-  const bool edTr = thermometer == Thermometer::kEdTr;
-  const bool suppressed = edTr ? result.suppressEdTr : result.suppressEdRi;
+  const bool suppressed = isSuppressed(result, thermometer);
   const double aluminium = cations.cat[kAl];
   if (barometer.equation == BarometerEquation::kAndersonSmith1995) {
-    return solveAndersonSmith(barometer,
-                              edTr ? edTrLine(result) : edRiLine(result),
+    return solveAndersonSmith(barometer, temperatureLine(result, thermometer),
                               aluminium, suppressed, shift);
   }
   return solveAtPressure(barometer, thermometer, result, aluminium, suppressed,
                          shift);
 }
 
-PressureTemperature solveEdTrPressureTemperature(
-    const CationSet& cations, const ThermometerResult& result) {
-  return solvePressureTemperature(andersonSmith(), Thermometer::kEdTr, cations,
-                                  result);
-}
-
-PressureTemperature solveEdRiPressureTemperature(
-    const CationSet& cations, const ThermometerResult& result) {
-  return solvePressureTemperature(andersonSmith(), Thermometer::kEdRi, cations,
-                                  result);
+TemperatureLine temperatureLine(const ThermometerResult& result,
+                                Thermometer thermometer) {
+  return thermometer == Thermometer::kEdTr ? edTrLine(result)
+                                           : edRiLine(result);
 }
 
 }  // namespace thermometry

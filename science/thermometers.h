@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "base/oxides.h"
 #include "base/sample_record.h"
@@ -49,16 +50,6 @@ struct ThermometerResult {
   ValidityFlags limits;  // the validity limits that fired
 };
 
-// Recalculates the formula, applies the validity limits and computes both
-// thermometers at the report's four pressures.
-void evaluateSample(const OxideTable& table, SampleRecord& sample,
-                    CationSet& cations, ThermometerResult& result);
-// Its second half, once the formula is recalculated: the thermometers with
-// the sample's plagioclase.
-void evaluateRecalculatedSample(const SampleRecord& sample,
-                                const CationSet& cations,
-                                ThermometerResult& result);
-
 // Site fractions, validity limits and temperatures of a recalculated formula
 // with the X(ab) of its plagioclase; X(an) is taken as 1 - X(ab).
 void evaluateThermometers(const CationSet& cations, double xab,
@@ -69,9 +60,39 @@ void evaluateThermometers(const CationSet& cations, double xab,
 void evaluateThermometers(const CationSet& cations, double xab, double xan,
                           ThermometerResult& result);
 
+// The same with the sample's plagioclase: its measured X(an) when it has
+// one, otherwise 1 - X(ab).
+void evaluateThermometers(const CationSet& cations, const SampleRecord& sample,
+                          ThermometerResult& result);
+
 // Temperatures of one evaluated sample at any pressure [kbar] -> [degC].
 // Linear in pressure; the report's columns are these at 0, 5, 10 and 15.
 double temperatureEdTr(const ThermometerResult& result, double pressure);
 double temperatureEdRi(const ThermometerResult& result, double pressure);
+
+enum class Thermometer { kEdTr, kEdRi };
+inline constexpr Thermometer kThermometers[] = {Thermometer::kEdTr,
+                                                Thermometer::kEdRi};
+// As the results table's column names spell them, in the same order.
+inline constexpr std::string_view kThermometerCodes[] = {"edtr", "edri"};
+// As people read them: legends, captions.
+inline constexpr std::string_view kThermometerLabels[] = {"ed-tr", "ed-ri"};
+
+constexpr std::size_t indexOf(Thermometer thermometer) {
+  return static_cast<std::size_t>(thermometer);
+}
+
+// Either thermometer's temperature at a pressure [kbar] -> [degC].
+inline double temperatureAt(const ThermometerResult& result,
+                            Thermometer thermometer, double pressure) {
+  return thermometer == Thermometer::kEdTr ? temperatureEdTr(result, pressure)
+                                           : temperatureEdRi(result, pressure);
+}
+// Whether the validity limits suppressed the thermometer.
+inline bool isSuppressed(const ThermometerResult& result,
+                         Thermometer thermometer) {
+  return thermometer == Thermometer::kEdTr ? result.suppressEdTr
+                                           : result.suppressEdRi;
+}
 
 }  // namespace thermometry

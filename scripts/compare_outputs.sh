@@ -2,8 +2,9 @@
 # Checks that tavrix-batch writes the same bytes as a reference build of it:
 # seeded synthetic inputs of 100,000 samples (the usual one, and one with
 # shuffled columns, trimmed numbers and more given Fe2O3) go through both,
-# and their reports, results tables (with --pressure and --solve-pt) and
-# messages are compared byte for byte. The SHA-256 sums of both are printed; nothing is
+# and their reports, results tables (with --pressure and --solve-pt, once
+# with every barometer, and once with a Monte Carlo of the first samples)
+# and messages are compared byte for byte. The SHA-256 sums of both are printed; nothing is
 # hard-coded, so the check holds for any two builds. For a change that must
 # not move a digit, such as one made for speed.
 #
@@ -13,6 +14,7 @@
 # the tests (default: main), or the path of a tavrix-batch executable.
 # Settings from the environment:
 #   TAVRIX_COMPARE_SAMPLES  samples per input (default 100000)
+#   TAVRIX_COMPARE_MC_SAMPLES  samples of the Monte Carlo run (default 2000)
 #   TMPDIR                  where the scratch folder is made (default /tmp)
 set -euo pipefail
 
@@ -24,6 +26,7 @@ fi
 build=$(realpath "$1")
 reference=${2:-main}
 samples=${TAVRIX_COMPARE_SAMPLES:-100000}
+mc_samples=${TAVRIX_COMPARE_MC_SAMPLES:-2000}
 root=$(cd "$(dirname "$0")/.." && pwd)
 tool=$build/cli/tavrix-batch
 generator=$build/bench/generate_samples
@@ -73,6 +76,7 @@ echo "candidate: $tool"
 "$generator" -o "$scratch/usual.txt" "$samples"
 "$generator" --seed 2 --shuffle-columns --trimmed 0.5 --ferric 0.5 \
   -o "$scratch/shuffled.txt" "$samples"
+"$generator" --seed 3 -o "$scratch/drawn.txt" "$mc_samples"
 
 failed=0
 for input in usual shuffled; do
@@ -88,9 +92,19 @@ for input in usual shuffled; do
     "$program" -o "$scratch/$side/$input-alone-report.txt" \
       "$scratch/$input.txt" 2>"$scratch/$side/$input-alone-messages.txt" ||
       true
+    # Every barometer.
+    "$program" -o /dev/null --csv "$scratch/$side/$input-all-table.csv" \
+      --solve-pt --barometer all \
+      "$scratch/$input.txt" 2>"$scratch/$side/$input-all-messages.txt" || true
+    # The Monte Carlo through the whole chain, on fewer samples.
+    "$program" -o /dev/null --csv "$scratch/$side/$input-mc-table.csv" \
+      --pressure 4 --solve-pt --barometer S92,AS95 --mc 50 \
+      --calibration-errors "$scratch/drawn.txt" \
+      2>"$scratch/$side/$input-mc-messages.txt" || true
   done
   for output in report.txt table.csv messages.txt alone-report.txt \
-    alone-messages.txt; do
+    alone-messages.txt all-table.csv all-messages.txt mc-table.csv \
+    mc-messages.txt; do
     expected=$scratch/reference/$input-$output
     actual=$scratch/candidate/$input-$output
     sum=$(sha256sum <"$expected" | cut -c1-16)

@@ -105,12 +105,11 @@ double Sigma::of(double input) const {
   return relative ? value * std::fabs(input) : value;
 }
 
-AnalyticalErrors withOverrides(const AnalyticalErrors& errors,
-                               const AnalyticalErrorOverrides& overrides) {
+AnalyticalErrors withOwnErrors(const AnalyticalErrors& errors,
+                               const ErrorArray<std::optional<double>>& own) {
   AnalyticalErrors merged = errors;
   for (ErrorTarget target = 1; target <= kLastErrorTarget; ++target) {
-    if (overrides.sigma[target])
-      merged.sigma[target] = *overrides.sigma[target];
+    if (own[target]) merged.sigma[target] = Sigma{*own[target], false};
   }
   return merged;
 }

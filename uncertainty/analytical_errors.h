@@ -11,19 +11,9 @@
 #include <string_view>
 
 #include "base/oxides.h"
+#include "base/sample_record.h"
 
 namespace thermometry {
-
-// What an error applies to: an oxide by its slot (kSiO2 .. kK2O), or the
-// albite or anorthite fraction of the plagioclase.
-using ErrorTarget = int;
-inline constexpr ErrorTarget kErrorXab = kOxideCount + 1;
-inline constexpr ErrorTarget kErrorXan = kOxideCount + 2;
-inline constexpr ErrorTarget kLastErrorTarget = kErrorXan;
-
-// Indexed by ErrorTarget; entry 0 is unused.
-template <typename T>
-using ErrorArray = std::array<T, kLastErrorTarget + 1>;
 
 // One standard deviation: `value` in the input's own unit (wt% for an
 // oxide, a fraction for X(ab) and X(an)), or, when relative, as a fraction
@@ -40,15 +30,10 @@ struct AnalyticalErrors {
   ErrorArray<Sigma> sigma{};
 };
 
-// What one analysis gives of its own errors (a table's error columns);
-// the rest comes from the run's errors.
-struct AnalyticalErrorOverrides {
-  ErrorArray<std::optional<Sigma>> sigma{};
-};
-
-// The run's errors with a sample's own in their place.
-AnalyticalErrors withOverrides(const AnalyticalErrors& errors,
-                               const AnalyticalErrorOverrides& overrides);
+// The run's errors with a sample's own absolute 1-sigma errors (a table's
+// error columns, SampleRecord::sigma) in their place.
+AnalyticalErrors withOwnErrors(const AnalyticalErrors& errors,
+                               const ErrorArray<std::optional<double>>& own);
 
 // No error anywhere: every draw is the analysis itself.
 AnalyticalErrors zeroAnalyticalErrors();

@@ -41,21 +41,9 @@ constexpr std::size_t kMaxBatch = 1024;
 std::vector<double> monteCarloPressures(const MonteCarloSettings& settings) {
   std::vector<double> pressures(kReportPressuresKbar.begin(),
                                 kReportPressuresKbar.end());
-  pressures.insert(pressures.end(), settings.pressures.begin(),
-                   settings.pressures.end());
+  pressures.insert(pressures.end(), settings.evaluation.extraPressures.begin(),
+                   settings.evaluation.extraPressures.end());
   return pressures;
-}
-
-MonteCarloSample monteCarloSample(const SampleRecord& asRead,
-                                  std::uint64_t index) {
-  MonteCarloSample sample;
-  sample.wt = asRead.wt;
-  sample.xab = asRead.xab;
-  sample.plagioclase = asRead.plagioclase;
-  sample.xan = asRead.xan;
-  sample.pressure = asRead.pressure;
-  sample.index = index;
-  return sample;
 }
 
 struct MonteCarlo::Pool {
@@ -85,7 +73,8 @@ struct MonteCarlo::Pool {
     return 2 + 2 * b + t;
   }
 
-  void evaluateBatch(std::span<const MonteCarloSample> batch,
+  void evaluateBatch(std::span<const SampleRecord> batch,
+                     std::uint64_t firstIndex,
                      std::span<MonteCarloResult> batchResults);
   void runPhase(Phase phase, std::size_t tasks);
   void work(unsigned thread);
@@ -110,7 +99,8 @@ struct MonteCarlo::Pool {
   std::vector<std::uint32_t> tallies;
 
   // The batch being evaluated.
-  std::span<const MonteCarloSample> samples;
+  std::span<const SampleRecord> samples;
+  std::uint64_t firstIndex = 0;
   std::span<MonteCarloResult> results;
   Phase phase = Phase::kDraws;
   std::size_t taskCount = 0;
@@ -130,14 +120,14 @@ MonteCarlo::Pool::Pool(MonteCarloSettings chosen)
   if (settings.draws < 1) {
     throw InOutError("the Monte Carlo needs at least one draw");
   }
-  for (const Barometer* barometer : settings.barometers) {
+  for (const Barometer* barometer : settings.evaluation.barometers) {
     if (barometer == nullptr) {
       throw InOutError("the Monte Carlo was given no barometer");
     }
   }
   pressureCount = monteCarloPressures(settings).size() +
                   (settings.atSamplePressure ? 1 : 0);
-  barometerCount = settings.barometers.size();
+  barometerCount = settings.evaluation.barometers.size();
   quantityCount = 2 * pressureCount + 4 * barometerCount;
   chunkCount = (settings.draws + kDrawsPerChunk - 1) / kDrawsPerChunk;
   talliesPerChunk = 2 + 2 * barometerCount;
@@ -219,7 +209,7 @@ void MonteCarlo::Pool::drawTask(unsigned thread, std::size_t task) {
       static_cast<std::uint32_t>(chunk) * kDrawsPerChunk;
   const std::uint32_t last = std::min(settings.draws, first + kDrawsPerChunk);
   DrawEvaluator& evaluator = *evaluators[thread];
-  evaluator.setSample(samples[s]);
+  evaluator.setSample(samples[s], firstIndex + s);
   std::uint32_t* tally = counts(s, chunk);
   std::fill(tally, tally + talliesPerChunk, 0u);
   for (std::uint32_t draw = first; draw < last; ++draw) {
@@ -297,9 +287,11 @@ void MonteCarlo::Pool::solutionStatistics(std::size_t s, std::size_t b,
   summary.noSolutionFraction = static_cast<double>(noSolution) / settings.draws;
 }
 
-void MonteCarlo::Pool::evaluateBatch(std::span<const MonteCarloSample> batch,
+void MonteCarlo::Pool::evaluateBatch(std::span<const SampleRecord> batch,
+                                     std::uint64_t first,
                                      std::span<MonteCarloResult> batchResults) {
   samples = batch;
+  firstIndex = first;
   results = batchResults;
   const std::size_t needed = batch.size() * quantityCount * settings.draws;
   if (buffer.size() < needed) buffer.resize(needed);
@@ -329,7 +321,8 @@ std::size_t MonteCarlo::batchCapacity() const { return pool_->capacity; }
 
 unsigned MonteCarlo::threads() const { return pool_->threadCount; }
 
-void MonteCarlo::evaluate(std::span<const MonteCarloSample> samples,
+void MonteCarlo::evaluate(std::span<const SampleRecord> samples,
+                          std::uint64_t firstIndex,
                           std::span<MonteCarloResult> results) {
   if (results.size() < samples.size()) {
     throw InOutError("the Monte Carlo was given fewer results than samples");
@@ -338,14 +331,14 @@ void MonteCarlo::evaluate(std::span<const MonteCarloSample> samples,
   for (std::size_t first = 0; first < samples.size();
        first += pool_->capacity) {
     const std::size_t count = std::min(pool_->capacity, samples.size() - first);
-    pool_->evaluateBatch(samples.subspan(first, count),
+    pool_->evaluateBatch(samples.subspan(first, count), firstIndex + first,
                          results.subspan(first, count));
   }
 }
 
-void MonteCarlo::evaluate(const MonteCarloSample& sample,
+void MonteCarlo::evaluate(const SampleRecord& sample, std::uint64_t index,
                           MonteCarloResult& result) {
-  evaluate({&sample, 1}, {&result, 1});
+  evaluate({&sample, 1}, index, {&result, 1});
 }
 
 }  // namespace thermometry

@@ -24,6 +24,7 @@
 #include "base/oxides.h"
 #include "base/sample_record.h"
 #include "science/barometers.h"
+#include "science/evaluation.h"
 #include "uncertainty/analytical_errors.h"
 #include "uncertainty/draw_statistics.h"
 
@@ -39,12 +40,12 @@ struct MonteCarloSettings {
   // Add the thermometers' and barometers' own stated uncertainties as one
   // normal shift per draw each.
   bool calibrationErrors = false;
-  // Temperatures at these pressures besides the report's four [kbar].
-  std::vector<double> pressures;
+  // Temperatures at the settings' extra pressures besides the report's
+  // four, and each thermometer solved with each of their barometers: what
+  // the run's outputs show.
+  EvaluationSettings evaluation;
   // And at each sample's own pressure (no valid draw when it has none).
   bool atSamplePressure = true;
-  // Solve each thermometer with each of these, in this order.
-  std::vector<const Barometer*> barometers;
   // Worker threads, the caller's included; 0: one per hardware thread.
   unsigned threads = 0;
   // What the draws of one batch may keep [bytes]; at least one sample.
@@ -54,24 +55,6 @@ struct MonteCarloSettings {
 // The fixed pressures of the temperature summaries: the report's four, then
 // the settings' own [kbar].
 std::vector<double> monteCarloPressures(const MonteCarloSettings& settings);
-
-// One sample as the draws need it: the analysis as read, before the
-// ferric-iron estimate rewrites its FeO and Fe2O3.
-struct MonteCarloSample {
-  SlotArray<double> wt{};  // [wt%]
-  double xab = 0.0;
-  PlagioclaseSource plagioclase = PlagioclaseSource::kAlbiteOnly;
-  double xan = 0.0;  // used unless kAlbiteOnly
-  double pressure = std::numeric_limits<double>::quiet_NaN();  // [kbar]
-  // Position of the sample in the run, from 0; keys its draws.
-  std::uint64_t index = 0;
-  // The analysis's own errors (a table's error columns).
-  AnalyticalErrorOverrides errors;
-};
-
-// The sample's inputs, copied before evaluateSample rewrites them.
-MonteCarloSample monteCarloSample(const SampleRecord& asRead,
-                                  std::uint64_t index);
 
 // A solve's draws: both summaries over the draws in which the thermometer
 // applies and a solution exists.
@@ -118,11 +101,14 @@ class MonteCarlo {
   std::size_t batchCapacity() const;
   unsigned threads() const;
 
-  // Evaluates up to batchCapacity() samples; results[k] for samples[k]
-  // (`results` at least as long).
-  void evaluate(std::span<const MonteCarloSample> samples,
+  // Evaluates samples as read (before the formula rewrites anything), the
+  // first at position `firstIndex` of the run and the others after it;
+  // results[k] for samples[k] (`results` at least as long). Their own
+  // 1-sigma errors (SampleRecord::sigma) take the place of the settings'.
+  void evaluate(std::span<const SampleRecord> samples, std::uint64_t firstIndex,
                 std::span<MonteCarloResult> results);
-  void evaluate(const MonteCarloSample& sample, MonteCarloResult& result);
+  void evaluate(const SampleRecord& sample, std::uint64_t index,
+                MonteCarloResult& result);
 
  private:
   struct Pool;

@@ -29,15 +29,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Below this Fe2O3 [wt%] the recalculation estimates ferric iron (the
-// trigger of recalculate_formula.cpp): the analysis gives no Fe2O3 to
-// perturb, and perturbing it would switch the estimate off.
-constexpr long double kNoFerricIron = 0.0001L;
-
-constexpr std::size_t indexOf(Thermometer thermometer) {
-  return static_cast<std::size_t>(thermometer);
-}
-
 std::uint32_t barometerVariable(const Barometer& barometer) {
   return kFirstBarometerVariable +
          static_cast<std::uint32_t>(barometer.equation);
@@ -50,32 +41,31 @@ DrawEvaluator::DrawEvaluator(const MonteCarloSettings& settings)
       errors_(settings.errors),
       calibrationErrors_(settings.calibrationErrors),
       atSamplePressure_(settings.atSamplePressure),
-      barometers_(settings.barometers) {
+      evaluationSettings_(settings.evaluation) {
   initOxideTable(table_);
   namespace hb = holland_blundy_1994;
   calibration_.temperatureSigma = {hb::kStatedUncertaintyEdTr,
                                    hb::kStatedUncertaintyEdRi};
-  for (const Barometer* barometer : barometers_) {
+  for (const Barometer* barometer : evaluationSettings_.barometers) {
     calibration_.pressureSigma.push_back(barometer->uncertainty);
     calibration_.relative.push_back(barometer->relativeUncertainty);
   }
-  pressures_ = monteCarloPressures(settings);
-  if (atSamplePressure_) pressures_.push_back(kNaN);
-  inputs_.solveShift.resize(2 * barometers_.size());
+  pressureCount_ = kReportPressuresKbar.size() +
+                   evaluationSettings_.extraPressures.size() +
+                   (atSamplePressure_ ? 1 : 0);
+  inputs_.solveShift.resize(2 * barometerCount());
   for (std::vector<double>& values : temperatures_) {
-    values.resize(pressures_.size());
+    values.resize(pressureCount_);
   }
   for (std::vector<PressureTemperature>& values : solutions_) {
-    values.resize(barometers_.size());
+    values.resize(barometerCount());
   }
 }
 
-void DrawEvaluator::setSample(const MonteCarloSample& sample) {
-  sample_ = sample;
-  if (atSamplePressure_) pressures_.back() = sample.pressure;
-  const AnalyticalErrors errors = withOverrides(errors_, sample.errors);
-  const bool measuredAnorthite =
-      sample.plagioclase != PlagioclaseSource::kAlbiteOnly;
+void DrawEvaluator::setSample(const SampleRecord& sample, std::uint64_t index) {
+  sample_ = &sample;
+  index_ = index;
+  const AnalyticalErrors errors = withOwnErrors(errors_, sample.sigma);
   std::array<bool, kVariableCount> needed{};
   const auto need = [&needed](std::uint32_t variable) {
     needed[variable] = true;
@@ -85,22 +75,21 @@ void DrawEvaluator::setSample(const MonteCarloSample& sample) {
     if (target <= kOxideCount) {
       input = sample.wt[target];
     } else {
-      input = target == kErrorXab ? sample.xab : sample.xan;
+      input = target == kErrorXab ? sample.xab : sample.xan.value_or(0.0);
     }
     double sigma = errors.sigma[target].of(input);
     if (!(sigma > 0)) sigma = 0;
-    if (target == kFe2O3 &&
-        static_cast<long double>(sample.wt[kFe2O3]) < kNoFerricIron) {
-      sigma = 0;
-    }
-    if (target == kErrorXan && !measuredAnorthite) sigma = 0;
+    // An analysis that gives no Fe2O3 has none to perturb: perturbing it
+    // would switch the ferric-iron estimate off.
+    if (target == kFe2O3 && estimatesFerricIron(sample.wt)) sigma = 0;
+    if (target == kErrorXan && !sample.xan) sigma = 0;
     sigma_[target] = sigma;
     if (sigma > 0) need(static_cast<std::uint32_t>(target));
   }
   if (calibrationErrors_) {
     need(kEdTrCalibrationVariable);
     need(kEdRiCalibrationVariable);
-    for (const Barometer* barometer : barometers_) {
+    for (const Barometer* barometer : evaluationSettings_.barometers) {
       need(barometerVariable(*barometer));
     }
   }
@@ -118,35 +107,36 @@ void DrawEvaluator::drawDeviates(std::uint32_t draw) {
     const std::uint32_t variable = needed_[i];
     if (variable / 2 != blockPair) {
       blockPair = variable / 2;
-      block = drawBlock(seed_, sample_.index, draw, blockPair);
+      block = drawBlock(seed_, index_, draw, blockPair);
     }
     deviate_[variable] = blockNormal(block, static_cast<int>(variable % 2));
   }
 }
 
-void DrawEvaluator::evaluate(std::uint32_t draw) {
-  drawDeviates(draw);
-
+void DrawEvaluator::perturbAnalysis() {
+  const SampleRecord& asRead = *sample_;
+  SampleRecord& perturbed = inputs_.sample;
   // Analytical errors: oxides cut at 0, plagioclase fractions within [0, 1].
-  inputs_.wt = sample_.wt;
+  perturbed.wt = asRead.wt;
   for (OxideSlot slot = 1; slot <= kOxideCount; ++slot) {
     if (sigma_[slot] == 0) continue;
-    inputs_.wt[slot] =
-        std::max(0.0, sample_.wt[slot] + sigma_[slot] * deviate_[slot]);
+    perturbed.wt[slot] =
+        std::max(0.0, asRead.wt[slot] + sigma_[slot] * deviate_[slot]);
   }
   const auto fraction = [this](double value, ErrorTarget target) {
     if (sigma_[target] == 0) return value;
     return std::clamp(value + sigma_[target] * deviate_[target], 0.0, 1.0);
   };
-  inputs_.xab = fraction(sample_.xab, kErrorXab);
-  const bool measuredAnorthite =
-      sample_.plagioclase != PlagioclaseSource::kAlbiteOnly;
-  inputs_.xan =
-      measuredAnorthite ? fraction(sample_.xan, kErrorXan) : 1 - inputs_.xab;
+  perturbed.xab = fraction(asRead.xab, kErrorXab);
+  perturbed.plagioclase = asRead.plagioclase;
+  perturbed.xan.reset();
+  if (asRead.xan) perturbed.xan = fraction(*asRead.xan, kErrorXan);
+  perturbed.pressure = asRead.pressure;
+}
 
-  // Calibration errors: a shift of each thermometer's temperatures and of
-  // each barometer's pressures (or a factor on them, for an uncertainty
-  // relative to P).
+void DrawEvaluator::shiftCalibrations() {
+  // A shift of each thermometer's temperatures and of each barometer's
+  // pressures (or a factor on them, for an uncertainty relative to P).
   for (std::size_t t = 0; t < 2; ++t) {
     inputs_.temperatureShift[t] =
         calibrationErrors_ ? calibration_.temperatureSigma[t] *
@@ -154,11 +144,12 @@ void DrawEvaluator::evaluate(std::uint32_t draw) {
                                                  : kEdRiCalibrationVariable]
                            : 0.0;
   }
-  for (std::size_t b = 0; b < barometers_.size(); ++b) {
+  for (std::size_t b = 0; b < barometerCount(); ++b) {
     CalibrationShift shift;
     if (calibrationErrors_) {
-      const double error = calibration_.pressureSigma[b] *
-                           deviate_[barometerVariable(*barometers_[b])];
+      const double error =
+          calibration_.pressureSigma[b] *
+          deviate_[barometerVariable(*evaluationSettings_.barometers[b])];
       if (calibration_.relative[b]) {
         shift.pressureScale = 1 + error;
       } else {
@@ -170,55 +161,53 @@ void DrawEvaluator::evaluate(std::uint32_t draw) {
       inputs_.solveShift[2 * b + t] = shift;
     }
   }
+}
 
-  // The chain, on a copy: the recalculation rewrites FeO and Fe2O3.
-  scratch_.wt = inputs_.wt;
-  recalculateFormula(table_, scratch_, cations_);
-  if (measuredAnorthite) {
-    evaluateThermometers(cations_, inputs_.xab, inputs_.xan, result_);
-  } else {
-    evaluateThermometers(cations_, inputs_.xab, result_);
-  }
+void DrawEvaluator::evaluate(std::uint32_t draw) {
+  drawDeviates(draw);
+  perturbAnalysis();
+  shiftCalibrations();
+  evaluateSample(table_, inputs_.sample, evaluationSettings_, evaluation_,
+                 inputs_.solveShift);
 
+  const ThermometerResult& result = evaluation_.thermometers;
+  const std::size_t reportCount = kReportPressuresKbar.size();
+  const std::size_t extraCount = evaluationSettings_.extraPressures.size();
   for (const Thermometer thermometer : kThermometers) {
     const std::size_t t = indexOf(thermometer);
-    const bool edTr = thermometer == Thermometer::kEdTr;
-    const bool off = suppressed(thermometer);
-    for (std::size_t k = 0; k < pressures_.size(); ++k) {
-      // The report's pressures are already evaluated.
-      const double pressure = pressures_[k];
+    const bool off = isSuppressed(result, thermometer);
+    for (std::size_t k = 0; k < pressureCount_; ++k) {
       double celsius = kNaN;
-      // A sample without a pressure of its own has no temperature there.
-      if (!off && !std::isnan(pressure)) {
-        if (k < kReportPressuresKbar.size()) {
-          celsius = edTr ? result_.tEdTr[k + 1] : result_.tEdRi[k + 1];
-        } else {
-          celsius = edTr ? temperatureEdTr(result_, pressure)
-                         : temperatureEdRi(result_, pressure);
-        }
-        celsius += inputs_.temperatureShift[t];
-        if (!std::isfinite(celsius)) celsius = kNaN;
+      if (k < reportCount) {
+        celsius = thermometer == Thermometer::kEdTr ? result.tEdTr[k + 1]
+                                                    : result.tEdRi[k + 1];
+      } else if (k < reportCount + extraCount) {
+        celsius = evaluation_.atExtraPressure[k - reportCount][t];
+      } else if (evaluation_.atSamplePressure) {
+        celsius = (*evaluation_.atSamplePressure)[t];
       }
+      // A suppressed thermometer, or a sample without a pressure of its
+      // own, has no temperature there.
+      if (off) celsius = kNaN;
+      celsius += inputs_.temperatureShift[t];
+      if (!std::isfinite(celsius)) celsius = kNaN;
       temperatures_[t][k] = celsius;
     }
     // A suppressed thermometer is not solved.
-    for (std::size_t b = 0; b < barometers_.size(); ++b) {
+    for (std::size_t b = 0; b < barometerCount(); ++b) {
       PressureTemperature& solution = solutions_[t][b];
       if (off) {
         solution = PressureTemperature{};
         solution.suppressed = true;
       } else {
-        solution =
-            solvePressureTemperature(*barometers_[b], thermometer, cations_,
-                                     result_, inputs_.solveShift[2 * b + t]);
+        solution = evaluation_.solution(b, thermometer);
       }
     }
   }
 }
 
 bool DrawEvaluator::suppressed(Thermometer thermometer) const {
-  return thermometer == Thermometer::kEdTr ? result_.suppressEdTr
-                                           : result_.suppressEdRi;
+  return isSuppressed(evaluation_.thermometers, thermometer);
 }
 
 double DrawEvaluator::temperature(Thermometer thermometer,

@@ -10,7 +10,7 @@
 
 #include "base/oxides.h"
 #include "base/sample_record.h"
-#include "science/formula.h"
+#include "science/evaluation.h"
 #include "science/pressure_temperature.h"
 #include "science/thermometers.h"
 #include "uncertainty/monte_carlo.h"
@@ -28,11 +28,10 @@ inline constexpr std::uint32_t kVariableCount =
     kFirstBarometerVariable +
     static_cast<std::uint32_t>(kBarometerEquationCount);
 
-// What a draw gives the chain.
+// What a draw gives the chain: the perturbed analysis and the shifts of
+// the calibrations.
 struct DrawInputs {
-  SlotArray<double> wt{};  // before the ferric-iron estimate [wt%]
-  double xab = 0.0;
-  double xan = 0.0;                          // 1 - X(ab) unless measured
+  SampleRecord sample;                       // as read, perturbed
   std::array<double, 2> temperatureShift{};  // by Thermometer [degC]
   std::vector<CalibrationShift> solveShift;  // per barometer x thermometer
 };
@@ -41,8 +40,10 @@ class DrawEvaluator {
  public:
   explicit DrawEvaluator(const MonteCarloSettings& settings);
 
-  // Prepares the draws of a sample: its sigmas, pressures and deviates.
-  void setSample(const MonteCarloSample& sample);
+  // Prepares the draws of a sample at position `index` of the run (which
+  // keys its deviates): its sigmas and pressures. `sample` must outlive the
+  // draws.
+  void setSample(const SampleRecord& sample, std::uint64_t index);
   // Perturbs the sample as draw `draw` does and runs the chain.
   void evaluate(std::uint32_t draw);
 
@@ -56,8 +57,10 @@ class DrawEvaluator {
   const PressureTemperature& solution(Thermometer thermometer,
                                       std::size_t barometer) const;
 
-  std::size_t pressureCount() const { return pressures_.size(); }
-  std::size_t barometerCount() const { return barometers_.size(); }
+  std::size_t pressureCount() const { return pressureCount_; }
+  std::size_t barometerCount() const {
+    return evaluationSettings_.barometers.size();
+  }
 
  private:
   // Per thermometer: the calibration sigma; per barometer its own.
@@ -68,19 +71,22 @@ class DrawEvaluator {
   };
 
   void drawDeviates(std::uint32_t draw);
+  void perturbAnalysis();
+  void shiftCalibrations();
 
   std::uint64_t seed_;
   AnalyticalErrors errors_;
   bool calibrationErrors_;
   bool atSamplePressure_;
-  std::vector<const Barometer*> barometers_;
+  EvaluationSettings evaluationSettings_;
   Calibration calibration_;
   OxideTable table_;
 
   // The sample.
-  MonteCarloSample sample_;
+  const SampleRecord* sample_ = nullptr;
+  std::uint64_t index_ = 0;
   ErrorArray<double> sigma_{};  // absolute, 0 where not perturbed
-  std::vector<double> pressures_;
+  std::size_t pressureCount_ = 0;
   // The variables with an error, in order.
   std::array<std::uint32_t, kVariableCount> needed_{};
   std::size_t neededCount_ = 0;
@@ -88,9 +94,7 @@ class DrawEvaluator {
   // The draw.
   std::array<double, kVariableCount> deviate_{};
   DrawInputs inputs_;
-  SampleRecord scratch_;
-  CationSet cations_;
-  ThermometerResult result_;
+  Evaluation evaluation_;
   std::array<std::vector<double>, 2> temperatures_;
   std::array<std::vector<PressureTemperature>, 2> solutions_;
 };

@@ -25,14 +25,6 @@ constexpr std::string_view kCompoundFileSignature =
 
 }  // namespace
 
-bool isTableFileName(std::string_view path) {
-  for (std::string_view extension :
-       {".csv", ".tsv", ".tab", ".xlsx", ".xlsm"}) {
-    if (thermometry::endsWithIgnoringCase(path, extension)) return true;
-  }
-  return false;
-}
-
 TableFormat sniffTableFormat(std::string_view firstBytes) {
   if (firstBytes.starts_with(kZipSignature)) return TableFormat::workbook;
   if (firstBytes.starts_with(kCompoundFileSignature)) {
@@ -46,32 +38,48 @@ TableFormat sniffTableFormat(std::string_view firstBytes) {
   return TableFormat::text;
 }
 
-std::unique_ptr<RowReader> openTable(const std::string& path,
+std::string_view firstBytes(thermometry::InputFile& input) {
+  input.atEnd();  // fills the buffer when nothing has been read yet
+  return input.buffered();
+}
+
+std::unique_ptr<RowReader> openTable(thermometry::InputFile input,
+                                     const std::string& path,
+                                     TableFormat format,
                                      const TableOptions& options) {
-  std::string firstBytes;
-  {
-    thermometry::InputFile probe = thermometry::openInputFile(path);
-    while (firstBytes.size() < kCompoundFileSignature.size() &&
-           !probe.atEnd()) {
-      firstBytes.push_back(static_cast<char>(probe.nextByte()));
-    }
-    probe.close();
-  }
-  if (sniffTableFormat(firstBytes) == TableFormat::workbook) {
+  if (format == TableFormat::workbook) {
+    input.close();
     return openXlsxFile(path, options.xlsx);
   }
   // The header of the table's subject decides the delimiter.
   CsvOptions csv = options.csv;
   csv.subject = options.analysis.subject;
-  return std::make_unique<CsvRowReader>(thermometry::openInputFile(path), csv);
+  return std::make_unique<CsvRowReader>(std::move(input), csv);
+}
+
+std::unique_ptr<RowReader> openTable(const std::string& path,
+                                     const TableOptions& options) {
+  thermometry::InputFile input = thermometry::openInputFile(path);
+  const TableFormat format = sniffTableFormat(firstBytes(input));
+  return openTable(std::move(input), path, format, options);
 }
 
 std::unique_ptr<AnalysisReader> openAnalyses(const std::string& path,
                                              const TableOptions& options,
                                              thermometry::NoteList& notes) {
+  thermometry::InputFile input = thermometry::openInputFile(path);
+  const TableFormat format = sniffTableFormat(firstBytes(input));
+  return openAnalyses(std::move(input), path, format, options, notes);
+}
+
+std::unique_ptr<AnalysisReader> openAnalyses(thermometry::InputFile input,
+                                             const std::string& path,
+                                             TableFormat format,
+                                             const TableOptions& options,
+                                             thermometry::NoteList& notes) {
   const AnalysisOptions& analysis = options.analysis;
-  auto first = std::make_unique<AnalysisReader>(openTable(path, options), notes,
-                                                analysis);
+  auto first = std::make_unique<AnalysisReader>(
+      openTable(std::move(input), path, format, options), notes, analysis);
   if (first->tryReadHeader()) return first;
   const auto* workbook = dynamic_cast<const XlsxRowReader*>(&first->rows());
   if (workbook == nullptr || !options.xlsx.sheet.empty()) first->readHeader();

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/notes.h"
+#include "files/byte_files.h"
 #include "readers/tables/analysis_reader.h"
 #include "readers/tables/csv_reader.h"
 #include "readers/tables/table_row.h"
@@ -29,10 +30,6 @@ struct TableOptions {
   AnalysisOptions analysis;  // the decimal mark
 };
 
-// True for the file names a table is expected under: .csv, .tsv, .tab,
-// .xlsx, .xlsm in any case.
-bool isTableFileName(std::string_view path);
-
 // A zip archive ("PK\3\4") is a workbook, anything else text. Raises
 // InOutError for an old binary workbook (.xls), which is not read.
 TableFormat sniffTableFormat(std::string_view firstBytes);
@@ -41,6 +38,12 @@ TableFormat sniffTableFormat(std::string_view firstBytes);
 // system give the engine's messages ("File not found", "Access denied").
 std::unique_ptr<RowReader> openTable(const std::string& path,
                                      const TableOptions& options = {});
+// The rows of a table already open as `input` (at `path`), of the format
+// its first bytes showed.
+std::unique_ptr<RowReader> openTable(thermometry::InputFile input,
+                                     const std::string& path,
+                                     TableFormat format,
+                                     const TableOptions& options);
 
 // Opens the table and reads its header. A workbook read without a sheet's
 // name whose first sheet has no header (a sheet of notes or a summary often
@@ -49,5 +52,15 @@ std::unique_ptr<RowReader> openTable(const std::string& path,
 std::unique_ptr<AnalysisReader> openAnalyses(const std::string& path,
                                              const TableOptions& options,
                                              thermometry::NoteList& notes);
+// The same for a table already open as `input`.
+std::unique_ptr<AnalysisReader> openAnalyses(thermometry::InputFile input,
+                                             const std::string& path,
+                                             TableFormat format,
+                                             const TableOptions& options,
+                                             thermometry::NoteList& notes);
+
+// The first bytes of an open input, without taking them: enough to tell a
+// workbook, a report or an encoding by.
+std::string_view firstBytes(thermometry::InputFile& input);
 
 }  // namespace tables

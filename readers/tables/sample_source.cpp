@@ -17,6 +17,7 @@
 #include "base/notes.h"
 #include "base/oxides.h"
 #include "base/sample_record.h"
+#include "readers/common/sample_checks.h"
 #include "run/run_batch.h"
 #include "science/plagioclase.h"
 
@@ -30,8 +31,6 @@ using thermometry::NoteKind;
 using thermometry::NoteList;
 using thermometry::PlagioclaseSource;
 using thermometry::SampleRecord;
-
-constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
 
 // Given fractions and those of the oxides may differ by rounding; beyond
 // this they describe different plagioclase.
@@ -95,23 +94,35 @@ std::string fraction(double value) {
 
 class TableSampleSource final : public thermometry::SampleSource {
  public:
-  TableSampleSource(std::string path, InputOptions options, NoteList& notes)
-      : path_(std::move(path)), options_(std::move(options)), notes_(notes) {}
+  TableSampleSource(thermometry::InputFile input, std::string path,
+                    TableFormat format, TableOptions table,
+                    PairingOptions pairing, NoteList& notes)
+      : input_(std::move(input)),
+        path_(std::move(path)),
+        format_(format),
+        table_(std::move(table)),
+        pairing_(std::move(pairing)),
+        notes_(notes) {}
 
-  bool nextSample(SampleRecord& sample, NoteList&) override {
+  bool nextSample(SampleRecord& sample) override {
     if (!reader_) start();
     for (;;) {
       if (partner_ < partners_.size()) {
         fill(sample, *partners_[partner_++]);
-        return true;
+        break;
       }
       if (!reader_->next(amphibole_)) return false;
       if (!paired_) {
         fill(sample, plagioclaseOf(amphibole_));
-        return true;
+        break;
       }
       findPartners();
     }
+    if (const unsigned problems = thermometry::checkSample(sample);
+        problems != 0) {
+      thermometry::noteSampleProblems(problems, sample, notes_);
+    }
+    return true;
   }
 
   std::vector<thermometry::ColumnUse> columnUses() const override {
@@ -131,25 +142,22 @@ class TableSampleSource final : public thermometry::SampleSource {
   }
 
   void close() override {
-    if (reader_) reader_->close();
-  }
-  void closeQuietly() noexcept override {
-    try {
-      close();
-    } catch (...) {
-      // The error that ended the run is the one to tell.
+    if (reader_) {
+      reader_->close();
+    } else {
+      input_.close();
     }
   }
 
  private:
   void start() {
-    if (!options_.plagioclaseFile.empty()) readPartners();
-    reader_ = openAnalyses(path_, options_.table, notes_);
+    if (!pairing_.plagioclaseFile.empty()) readPartners();
+    reader_ = openAnalyses(std::move(input_), path_, format_, table_, notes_);
     layout_ = reader_->readHeader();
     if (paired_ && (layout_.reads(HeadingKind::plagioclaseFraction) ||
                     layout_.reads(HeadingKind::plagioclaseOxide))) {
       notes_.addFileNote("the plagioclase comes from " +
-                         options_.plagioclaseFile +
+                         pairing_.plagioclaseFile +
                          ": this table's own plagioclase columns are not used");
     }
   }
@@ -158,10 +166,10 @@ class TableSampleSource final : public thermometry::SampleSource {
   void readPartners() {
     paired_ = true;
     NoteList plagioclaseNotes;
-    TableOptions table = options_.table;
+    TableOptions table = table_;
     table.analysis.subject = TableSubject::plagioclase;
     const std::unique_ptr<AnalysisReader> reader =
-        openAnalyses(options_.plagioclaseFile, table, plagioclaseNotes);
+        openAnalyses(pairing_.plagioclaseFile, table, plagioclaseNotes);
     TableAnalysis row;
     while (reader->next(row)) {
       Plagioclase plagioclase = plagioclaseOf(row);
@@ -181,7 +189,7 @@ class TableSampleSource final : public thermometry::SampleSource {
                        });
     }
     for (const thermometry::Note& note : plagioclaseNotes.all()) {
-      std::string where = options_.plagioclaseFile;
+      std::string where = pairing_.plagioclaseFile;
       if (note.line > 0) where += ", row " + std::to_string(note.line);
       if (note.aboutSample) where += ", '" + note.sample + "'";
       notes_.addFileNote(where + ": " + note.text);
@@ -189,13 +197,13 @@ class TableSampleSource final : public thermometry::SampleSource {
   }
 
   bool pairsWithEveryOne() const {
-    return options_.allPairs && options_.table.analysis.pairColumn.empty();
+    return pairing_.allPairs && table_.analysis.pairColumn.empty();
   }
 
   void findPartners() {
     partners_.clear();
     partner_ = 0;
-    const std::string& key = options_.table.analysis.pairColumn.empty()
+    const std::string& key = table_.analysis.pairColumn.empty()
                                  ? amphibole_.name
                                  : amphibole_.pairKey;
     if (pairsWithEveryOne()) {
@@ -219,18 +227,17 @@ class TableSampleSource final : public thermometry::SampleSource {
       problem.sample = amphibole_.name;
       problem.problem =
           "has no plagioclase " +
-          std::string(options_.table.analysis.pairColumn.empty()
+          std::string(table_.analysis.pairColumn.empty()
                           ? "of the same name"
-                          : "of the same " +
-                                options_.table.analysis.pairColumn) +
-          " in " + options_.plagioclaseFile;
-      problem.cause = options_.allPairs
+                          : "of the same " + table_.analysis.pairColumn) +
+          " in " + pairing_.plagioclaseFile;
+      problem.cause = pairing_.allPairs
                           ? ""
                           : "pair by another column with --pair-by, or every "
                             "pair with --all-pairs";
       throw InOutError::invalidInput(std::move(problem));
     }
-    if (!options_.allPairs && partners_.size() > 1) {
+    if (!pairing_.allPairs && partners_.size() > 1) {
       notes_.addSampleNote(
           kSeveralPartners, amphibole_.row, amphibole_.name,
           std::to_string(partners_.size()) +
@@ -248,16 +255,14 @@ class TableSampleSource final : public thermometry::SampleSource {
     }
     sample.line = amphibole_.row;
     sample.wt = amphibole_.wt;
-    sample.pressure = amphibole_.pressureKbar.value_or(kUnknown);
+    sample.pressure = amphibole_.pressureKbar;
     for (thermometry::OxideSlot slot = thermometry::kSiO2;
          slot <= thermometry::kK2O; ++slot) {
-      sample.errorColumn[slot] = amphibole_.wtError[slot].value_or(kUnknown);
+      sample.sigma[slot] = amphibole_.wtError[slot];
     }
     // The plagioclase's errors come with it.
-    sample.errorColumn[thermometry::kOxideCount + 1] =
-        plagioclase.fractionError[kXab].value_or(kUnknown);
-    sample.errorColumn[thermometry::kOxideCount + 2] =
-        plagioclase.fractionError[kXan].value_or(kUnknown);
+    sample.sigma[thermometry::kErrorXab] = plagioclase.fractionError[kXab];
+    sample.sigma[thermometry::kErrorXan] = plagioclase.fractionError[kXan];
     fillPlagioclase(sample, plagioclase);
   }
 
@@ -282,8 +287,8 @@ class TableSampleSource final : public thermometry::SampleSource {
       }
       sample.plagioclase =
           xan ? PlagioclaseSource::kGiven : PlagioclaseSource::kAlbiteOnly;
-      sample.xan = xan.value_or(kUnknown);
-      sample.xOr = xOr.value_or(kUnknown);
+      sample.xan = xan;
+      sample.xOr = xOr;
       if (plagioclase.hasOxides) compare(sample, fromOxides);
     } else if (plagioclase.hasOxides) {
       sample.plagioclase = PlagioclaseSource::kOxides;
@@ -316,11 +321,11 @@ class TableSampleSource final : public thermometry::SampleSource {
         std::fabs(sample.xab - fromOxides.xAb) > kFractionTolerance;
     const bool anorthite =
         sample.plagioclase == PlagioclaseSource::kGiven &&
-        std::fabs(sample.xan - fromOxides.xAn) > kFractionTolerance;
+        std::fabs(*sample.xan - fromOxides.xAn) > kFractionTolerance;
     if (!albite && !anorthite) return;
     std::string text = "given X(ab) " + fraction(sample.xab);
     if (sample.plagioclase == PlagioclaseSource::kGiven) {
-      text += ", X(an) " + fraction(sample.xan);
+      text += ", X(an) " + fraction(*sample.xan);
     }
     text += "; the plagioclase oxides give X(ab) " + fraction(fromOxides.xAb) +
             ", X(an) " + fraction(fromOxides.xAn) +
@@ -335,8 +340,11 @@ class TableSampleSource final : public thermometry::SampleSource {
     notes_.addFileNote(std::move(text));
   }
 
+  thermometry::InputFile input_;  // until the reader takes it
   std::string path_;
-  InputOptions options_;
+  TableFormat format_;
+  TableOptions table_;
+  PairingOptions pairing_;
   NoteList& notes_;
   std::unique_ptr<AnalysisReader> reader_;
   TableLayout layout_;
@@ -353,29 +361,12 @@ class TableSampleSource final : public thermometry::SampleSource {
 
 }  // namespace
 
-bool readsAsTable(const std::string& path, const InputOptions& options) {
-  switch (options.format) {
-    case InputOptions::Format::table:
-      return true;
-    case InputOptions::Format::text:
-      return false;
-    case InputOptions::Format::automatic:
-      break;
-  }
-  return isTableFileName(path);
-}
-
-std::unique_ptr<thermometry::SampleSource> openSampleSource(
-    const std::string& path, const InputOptions& options, NoteList& notes) {
-  if (!readsAsTable(path, options)) return nullptr;
-  return std::make_unique<TableSampleSource>(path, options, notes);
-}
-
-thermometry::SourceOpener sampleSourceOpener(InputOptions options) {
-  return
-      [options = std::move(options)](const std::string& path, NoteList& notes) {
-        return openSampleSource(path, options, notes);
-      };
+std::unique_ptr<thermometry::SampleSource> openTableSource(
+    thermometry::InputFile input, std::string path, TableFormat format,
+    TableOptions table, PairingOptions pairing, NoteList& notes) {
+  return std::make_unique<TableSampleSource>(std::move(input), std::move(path),
+                                             format, std::move(table),
+                                             std::move(pairing), notes);
 }
 
 }  // namespace tables

@@ -95,14 +95,14 @@ TEST(NotesMessageBox, InformationIconPlainTextAndOkOnly) {
 // have given, added in an order the list must put right.
 ShellSeams withNotes(const bool& addNotes, bool failAfter = false) {
   ShellSeams seams;
-  seams.runBatch = [&addNotes, failAfter](thermometry::BatchRun& run) {
-    thermometry::runBatch(run);
+  seams.runBatch = [&addNotes, failAfter](RunJob& job) {
+    runJob(job);
     if (!addNotes) return;
     for (int i = 1; i <= 5; ++i) {
-      run.notes.addSampleNote(kXabAbove1, 10 * i, "amph " + std::to_string(i),
+      job.notes.addSampleNote(kXabAbove1, 10 * i, "amph " + std::to_string(i),
                               "X(ab) is 65: above 1 (a percentage?)");
     }
-    run.notes.addFileNote("heading 'FeOt' names no oxide; not used", 1);
+    job.notes.addFileNote("heading 'FeOt' names no oxide; not used", 1);
     if (failAfter) throw thermometry::InOutError("Disk Full");
   };
   return seams;

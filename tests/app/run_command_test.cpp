@@ -291,8 +291,8 @@ TEST(RunCommand, FailedBatchRunKeepsEarlierBlocksAndTheWindow) {
 
 TEST(RunCommand, UnreadableInputSaysWhereInThePromptsDetail) {
   ShellSeams seams;
-  seams.runBatch = [](thermometry::BatchRun& run) {
-    thermometry::runBatch(run);
+  seams.runBatch = [](RunJob& job) {
+    runJob(job);
     thermometry::InputProblem problem;
     problem.line = 9;
     problem.sample = "amph 2";

@@ -39,9 +39,9 @@ class PaintCounter final : public QObject {
 
 ShellSeams heldAt(Gate& gate) {
   ShellSeams seams;
-  seams.runBatch = [&gate](thermometry::BatchRun& run) {
+  seams.runBatch = [&gate](RunJob& job) {
     gate.pass();
-    thermometry::runBatch(run);
+    runJob(job);
   };
   return seams;
 }
@@ -157,10 +157,14 @@ TEST(RunInBackground, WindowGoingAwayDuringTheRunStopsAndJoinsItsWorker) {
   std::atomic<bool> started = false;
   std::atomic<long> samples = 0;
   ShellSeams seams;
-  seams.runBatch = [&](thermometry::BatchRun& run) {
+  seams.runBatch = [&](RunJob& job) {
     started = true;
+    thermometry::SampleRecord sample;
+    thermometry::Evaluation evaluation;
     for (;;) {
-      run.observer->sampleWritten(run);
+      for (thermometry::SampleObserver* observer : job.settings.observers) {
+        observer->sampleEvaluated({sample, evaluation});
+      }
       ++samples;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -195,9 +199,9 @@ TEST(RunInBackground, FailuresReachThePromptOnTheWindowThread) {
     SCOPED_TRACE(c.what);
     bool fail = false;
     ShellSeams seams;
-    seams.runBatch = [&](thermometry::BatchRun& run) {
+    seams.runBatch = [&](RunJob& job) {
       if (fail && c.inBatch) throw thermometry::InOutError::fromErrno(ENOSPC);
-      thermometry::runBatch(run);
+      runJob(job);
     };
     seams.openReport = [&](const std::string& path) {
       if (fail && !c.inBatch) throw thermometry::InOutError::fromErrno(EACCES);

@@ -30,6 +30,7 @@
 
 #include "base/inout_error.h"
 #include "files/byte_files.h"
+#include "readers/text/text_source.h"
 #include "run/run_batch.h"
 
 namespace tavrix::testing {
@@ -216,12 +217,14 @@ std::unique_ptr<thermometry::ByteSource> bytesSource(std::string bytes) {
 
 EngineResult engineReport(std::string_view input) {
   EngineResult result;
-  thermometry::BatchRun run;
-  run.input = thermometry::inputFromBytes(input);
-  run.output = thermometry::outputToString(result.report);
+  thermometry::NoteList notes;
+  thermometry::RunFiles files;
+  files.source = std::make_unique<thermometry::TextSampleSource>(
+      thermometry::inputFromBytes(input), notes);
+  files.report = thermometry::outputToString(result.report);
   try {
-    thermometry::runBatch(run);
-    result.notes = run.notes.all();
+    thermometry::runBatch(files, thermometry::RunSettings{}, notes);
+    result.notes = notes.all();
   } catch (const thermometry::InOutError& error) {
     result.error = error.what();
     result.problem = error.inputProblem();

@@ -72,9 +72,9 @@ int main(int argc, char** argv) {
   tavrix::ShellSeams seams;
   seams.openDialog.reset(open);
   seams.notesPrompt.reset(notes);
-  seams.runBatch = [&](thermometry::BatchRun& run) {
+  seams.runBatch = [&](tavrix::RunJob& job) {
     batchStart = Clock::now();
-    thermometry::runBatch(run);
+    tavrix::runJob(job);
     batchEnd = Clock::now();
   };
   tavrix::TForm1 Form1(tavrix::programDirectoryOf(tavrix::readExecutablePath()),

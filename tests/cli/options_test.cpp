@@ -53,7 +53,8 @@ TEST(Options, ParsesTheTableOptions) {
   const Options options = parse(
       {"--csv", "out.csv", "--pressure=2,8", "--solve-pt", "a.txt", "b.txt"});
   EXPECT_EQ(options.csv, "out.csv");
-  EXPECT_EQ(options.table.pressures, (std::vector<double>{2, 8}));
+  EXPECT_EQ(options.table.evaluation.extraPressures,
+            (std::vector<double>{2, 8}));
   EXPECT_TRUE(options.table.solvePressureTemperature);
   EXPECT_EQ(options.inputs, (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_EQ(parse({"-o", "-", "x"}).output, "-");
@@ -67,7 +68,7 @@ TEST(Options, ParsesReadingBarometersAndThePlot) {
              "--pressure-column", "P (bar)", "--plag", "plag.xlsx", "--pair-by",
              "Grain", "--all-pairs", "--solve-pt", "--csv", "t.csv",
              "--barometer", "S92,as95,S92", "--plot", "pt.svg", "a.csv"});
-  EXPECT_EQ(options.reading.format, tables::InputOptions::Format::table);
+  EXPECT_EQ(options.reading.format, thermometry::InputFormat::table);
   EXPECT_EQ(options.reading.table.xlsx.sheet, "Amph 2");
   EXPECT_EQ(options.reading.table.analysis.decimalMark,
             tables::DecimalMark::comma);
@@ -75,12 +76,12 @@ TEST(Options, ParsesReadingBarometersAndThePlot) {
   EXPECT_EQ(options.reading.plagioclaseFile, "plag.xlsx");
   EXPECT_EQ(options.reading.table.analysis.pairColumn, "Grain");
   EXPECT_TRUE(options.reading.allPairs);
-  ASSERT_EQ(options.table.barometers.size(), 2u);
-  EXPECT_EQ(options.table.barometers[0]->code, "S92");
-  EXPECT_EQ(options.table.barometers[1]->code, "AS95");
+  ASSERT_EQ(options.table.evaluation.barometers.size(), 2u);
+  EXPECT_EQ(options.table.evaluation.barometers[0]->code, "S92");
+  EXPECT_EQ(options.table.evaluation.barometers[1]->code, "AS95");
   EXPECT_EQ(options.plot, "pt.svg");
   EXPECT_EQ(parse({"--plot", "p.png", "--barometer", "all", "a.csv"})
-                .table.barometers.size(),
+                .table.evaluation.barometers.size(),
             6u);
 }
 
@@ -104,9 +105,10 @@ TEST(Options, ParsesTheMonteCarloChoices) {
       sigma[thermometry::kMgO].value,
       thermometry::defaultAnalyticalErrors().sigma[thermometry::kMgO].value);
   // The draws evaluate what the table shows.
-  EXPECT_EQ(options.monteCarlo.pressures, (std::vector<double>{2}));
-  ASSERT_EQ(options.monteCarlo.barometers.size(), 1u);
-  EXPECT_EQ(options.monteCarlo.barometers[0]->code, "S92");
+  EXPECT_EQ(options.monteCarlo.evaluation.extraPressures,
+            (std::vector<double>{2}));
+  ASSERT_EQ(options.monteCarlo.evaluation.barometers.size(), 1u);
+  EXPECT_EQ(options.monteCarlo.evaluation.barometers[0]->code, "S92");
 }
 
 TEST(Options, UsageErrors) {

@@ -52,9 +52,7 @@ TEST_P(TableFileWriting, WritesEveryRowInOrder) {
   std::string bytes;
   TableFile table(outputToString(bytes), {}, GetParam());
   table.writeHeader();
-  BatchRun run;
-  run.observer = &table;
-  ASSERT_EQ(testing_support::runOnBytes(run, input).error, "");
+  ASSERT_EQ(testing_support::runOnBytes(input, table).error, "");
   table.finishInput();
   // Rows of one input are all in the file once it is finished.
   std::size_t rows = 0;
@@ -96,9 +94,7 @@ TEST(TableFile, TwoThreadsWriteWhatOneWrites) {
     TableFile table(outputToString(bytes), {}, background);
     table.writeHeader();
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-      BatchRun run;
-      run.observer = &table;
-      ASSERT_EQ(testing_support::runOnBytes(run, inputs[i]).error, "");
+      ASSERT_EQ(testing_support::runOnBytes(inputs[i], table).error, "");
       table.finishInput();
       // Every row so far is in the file.
       EXPECT_NE(bytes.find(lastRows[i]), std::string::npos) << i;
@@ -120,10 +116,8 @@ TEST(TableFile, WritesThroughItsFile) {
   std::string bytes;
   TableFile table(outputToString(bytes), {});
   table.writeHeader();
-  BatchRun run;
-  run.observer = &table;
   const auto outcome =
-      testing_support::runOnBytes(run, inputFile("catalina.txt"));
+      testing_support::runOnBytes(inputFile("catalina.txt"), table);
   table.close();
   EXPECT_FALSE(table.failed());
   EXPECT_EQ(outcome.error, "");
@@ -146,9 +140,7 @@ TEST_P(TableFileWriting, ItsOwnFailureLeavesTheReportAlone) {
   TableFile table(OutputFile(std::make_unique<FullDisk>(bytes, 0)), {},
                   GetParam());
   table.writeHeader();
-  BatchRun run;
-  run.observer = &table;
-  const auto outcome = testing_support::runOnBytes(run, input);
+  const auto outcome = testing_support::runOnBytes(input, table);
   table.close();
   EXPECT_TRUE(table.failed());
   EXPECT_EQ(table.error(), "Disk Full");

@@ -18,9 +18,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 MonteCarloSettings smallSettings() {
   MonteCarloSettings settings;
   settings.draws = 1000;
-  settings.pressures = {2.5};
+  settings.evaluation.extraPressures = {2.5};
   settings.atSamplePressure = false;
-  settings.barometers = {findBarometer("S92")};
+  settings.evaluation.barometers = {findBarometer("S92")};
   return settings;
 }
 

@@ -1,6 +1,7 @@
 // The fixed-layout block of one sample.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -9,6 +10,7 @@
 #include "base/oxides.h"
 #include "base/sample_record.h"
 #include "outputs/report_block.h"
+#include "science/evaluation.h"
 #include "science/formula.h"
 #include "science/thermometers.h"
 
@@ -26,7 +28,7 @@ struct Block {
     const double cat[] = {6.657, 0.167, 1.570, 0.000, 0.496, 1.236,
                           0.038, 2.866, 1.823, 0.430, 0.151};
     for (int i = 0; i < 11; ++i) {
-      sample.wt[i + 1] = wt[i];
+      wtShown[i + 1] = wt[i];
       cations.cat[i + 1] = cat[i];
     }
     sample.xab = 0.65;
@@ -35,13 +37,16 @@ struct Block {
   }
   std::string write() const {
     std::string bytes;
-    writeSampleReport(bytes, table, sample, cations, result, 11);
+    writeSampleReport(bytes, table, sample, evaluation, 11);
     return bytes;
   }
   OxideTable table;
   SampleRecord sample;
-  CationSet cations;
-  ThermometerResult result;
+  Evaluation evaluation;
+  // The wt% the report shows, its cations and results.
+  std::array<double, kOxideCount + 1>& wtShown = evaluation.formula.wt;
+  CationSet& cations = evaluation.formula.cations;
+  ThermometerResult& result = evaluation.thermometers;
 };
 
 // The report's own example block for the worked example.
@@ -97,11 +102,10 @@ TEST(WriteSampleReport, FieldsWidenForLongValues) {
     const char* text;
   };
   const WidthCase cases[] = {
-      {"100 wt% fills its field", [](Block& b) { b.sample.wt[kSiO2] = 100; }, 6,
+      {"100 wt% fills its field", [](Block& b) { b.wtShown[kSiO2] = 100; }, 6,
        "wt %    100.00  1.50  9.00  0.00  4.46  9.99  0.30 13.00 11.50  1.50 "
        " 0.80"},
-      {"1000 wt% shifts the row", [](Block& b) { b.sample.wt[kTiO2] = 1000; },
-       6,
+      {"1000 wt% shifts the row", [](Block& b) { b.wtShown[kTiO2] = 1000; }, 6,
        "wt %     45.001000.00  9.00  0.00  4.46  9.99  0.30 13.00 11.50  1.50 "
        " 0.80"},
       {"X(ab) of 10 lengthens its line", [](Block& b) { b.sample.xab = 10; }, 9,

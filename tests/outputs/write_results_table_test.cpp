@@ -28,9 +28,10 @@ namespace {
 
 using namespace thermometry;
 
-// One evaluated sample as the engine left it.
+// One evaluated sample as the engine handed it over.
 struct Snapshot {
   SampleRecord sample;
+  Formula formula;
   CationSet cations;
   ThermometerResult result;
 };
@@ -40,10 +41,12 @@ class Recorder final : public SampleObserver {
  public:
   explicit Recorder(ResultsTableOptions options)
       : options_(std::move(options)) {}
-  void sampleWritten(const BatchRun& run) override {
-    snapshots.push_back({run.sample, run.cations, run.result});
+  void sampleEvaluated(const EvaluatedSample& evaluated) override {
+    const Evaluation& e = evaluated.evaluation;
+    snapshots.push_back(
+        {evaluated.sample, e.formula, e.formula.cations, e.thermometers});
     std::string row;
-    appendResultsRow(row, options_, run.sample, run.cations, run.result);
+    appendResultsRow(row, options_, evaluated);
     rows.push_back(row);
   }
   std::vector<Snapshot> snapshots;
@@ -109,9 +112,10 @@ Table runTable(const std::string& input, const ResultsTableOptions& options) {
   appendResultsHeader(header, options);
   table.header = parseRecord(header);
   Recorder recorder(options);
-  BatchRun run;
-  run.observer = &recorder;
-  const auto outcome = testing_support::runOnBytes(run, input);
+  RunSettings settings;
+  settings.evaluation = options.evaluation;
+  settings.observers.push_back(&recorder);
+  const auto outcome = testing_support::runOnBytes(input, settings);
   table.report = outcome.report;
   table.error = outcome.error;
   for (const std::string& row : recorder.rows) {
@@ -139,9 +143,9 @@ constexpr const char* kCations[] = {"Si", "Ti", "Al", "Cr", "Fe3", "Fe2",
 
 TEST(TableRow, ColumnsNameWhatTheyHold) {
   ResultsTableOptions options;
-  options.pressures = {2, 3.5};
+  options.evaluation.extraPressures = {2, 3.5};
   options.solvePressureTemperature = true;
-  options.barometers = {findBarometer("S92"), findBarometer("AS95")};
+  options.evaluation.barometers = {findBarometer("S92"), findBarometer("AS95")};
   std::string header;
   appendResultsHeader(header, options);
   const std::vector<std::string> columns = parseRecord(header);
@@ -239,7 +243,7 @@ TEST(TableRow, NumbersReadBackBitForBit) {
       for (int slot = 1; slot <= 11; ++slot) {
         expectSameBits(
             number(row.at(std::string(kOxides[slot - 1]) + "_wt_pct")),
-            s.sample.wt[slot], kOxides[slot - 1]);
+            s.formula.wt[slot], kOxides[slot - 1]);
         expectSameBits(
             number(row.at(std::string(kCations[slot - 1]) + "_apfu")),
             s.cations.cat[slot], kCations[slot - 1]);
@@ -296,13 +300,13 @@ TEST(TableRow, ReportIsTheTableRounded) {
     initOxideTable(oxides);
     for (const auto& row : table.rows) {
       SampleRecord sample;
-      CationSet cations;
-      ThermometerResult result;
+      Evaluation evaluation;
+      ThermometerResult& result = evaluation.thermometers;
       sample.name = row.at("sample");
       for (int slot = 1; slot <= 11; ++slot) {
-        sample.wt[slot] =
+        evaluation.formula.wt[slot] =
             number(row.at(std::string(kOxides[slot - 1]) + "_wt_pct"));
-        cations.cat[slot] =
+        evaluation.formula.cations.cat[slot] =
             number(row.at(std::string(kCations[slot - 1]) + "_apfu"));
       }
       sample.xab = number(row.at("Xab"));
@@ -323,7 +327,7 @@ TEST(TableRow, ReportIsTheTableRounded) {
         start = end + 1;
       }
       rebuilt += "\n";
-      writeSampleReport(rebuilt, oxides, sample, cations, result, 11);
+      writeSampleReport(rebuilt, oxides, sample, evaluation, 11);
     }
     EXPECT_EQ(rebuilt, table.report);
   }
@@ -331,7 +335,7 @@ TEST(TableRow, ReportIsTheTableRounded) {
 
 TEST(TableRow, PressureColumnsAreTheThermometersAtThosePressures) {
   ResultsTableOptions options;
-  options.pressures = {2, 3.5, 8};
+  options.evaluation.extraPressures = {2, 3.5, 8};
   const Table table = runTable(inputFile("catalina.txt"), options);
   ASSERT_FALSE(table.rows.empty());
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
@@ -350,6 +354,7 @@ TEST(TableRow, PressureColumnsAreTheThermometersAtThosePressures) {
 TEST(TableRow, SolvedPressureAndTemperatureSatisfyBothEquations) {
   ResultsTableOptions options;
   options.solvePressureTemperature = true;
+  options.evaluation.barometers = barometersOrDefault({});
   const Table table = runTable(inputFile("catalina.txt"), options);
   int solved = 0;
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
@@ -404,9 +409,7 @@ TEST(TableRow, TextFieldsAreQuotedOnlyWhenNeeded) {
   EXPECT_EQ(table.rows[1].at("sample"), "a, b \"c\"");
   EXPECT_EQ(table.rows[2].at("sample"), "Gr\xfcn \xff;x");
   Recorder recorder({});
-  BatchRun run;
-  run.observer = &recorder;
-  testing_support::runOnBytes(run, input);
+  testing_support::runOnBytes(input, recorder);
   EXPECT_TRUE(recorder.rows[0].starts_with("plain name,"));
   EXPECT_TRUE(recorder.rows[1].starts_with("\"a, b \"\"c\"\"\","));
   EXPECT_TRUE(recorder.rows[2].starts_with("Gr\xfcn \xff;x,"));

@@ -12,6 +12,7 @@
 
 #include "base/inout_error.h"
 #include "files/byte_files.h"
+#include "readers/text/text_source.h"
 #include "run/run_batch.h"
 #include "tests/support/test_support.h"
 
@@ -97,18 +98,20 @@ struct Outcome {
 Outcome runWithFaults(const std::string& input, Fault read, Fault write,
                       Fault close) {
   Outcome outcome;
-  BatchRun run;
-  run.input = InputFile(
-      std::make_unique<FaultySource>(input, read, outcome.inputCloses));
-  run.output = OutputFile(std::make_unique<FaultySink>(
+  NoteList notes;
+  RunFiles files;
+  files.source = std::make_unique<TextSampleSource>(
+      InputFile(
+          std::make_unique<FaultySource>(input, read, outcome.inputCloses)),
+      notes);
+  files.report = OutputFile(std::make_unique<FaultySink>(
       outcome.report, write, close, outcome.writeCalls, outcome.outputCloses));
   try {
-    runBatch(run);
+    runBatch(files, RunSettings{}, notes);
   } catch (const InOutError& error) {
     outcome.error = error.what();
   }
-  EXPECT_FALSE(run.input.isOpen());
-  EXPECT_FALSE(run.output.isOpen());
+  EXPECT_FALSE(files.report.isOpen());
   return outcome;
 }
 

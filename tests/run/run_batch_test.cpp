@@ -15,6 +15,7 @@
 #include "base/inout_error.h"
 #include "files/byte_files.h"
 #include "outputs/report_block.h"
+#include "tests/run/run_ways.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -90,17 +91,14 @@ TEST(RunBatch, StopsAtTheFirstInvalidSampleAfterWritingThoseBefore) {
 }
 
 TEST(RunBatch, SecondRunReadsItsOwnHeader) {
-  // The same run state used twice: nothing of the first run's columns or
-  // values reaches the second.
-  BatchRun run;
+  // Nothing of the first run's columns or values reaches the second.
   const auto first = runOnBytes(
-      run, std::string(kHeader) +
-               "a\n45.0 1.5 9.0 0.2 3.0 14.0 0.3 13.0 11.5 1.5 0.8 0.65\n*\n");
+      std::string(kHeader) +
+      "a\n45.0 1.5 9.0 0.2 3.0 14.0 0.3 13.0 11.5 1.5 0.8 0.65\n*\n");
   ASSERT_EQ(first.error, "");
-  const auto second =
-      runOnBytes(run,
-                 "K2O Na2O CaO MgO MnO FeO Al2O3 TiO2 SiO2 X Y\n"
-                 "b\n0.8 1.5 11.5 13.0 0.3 14.0 9.0 1.5 45.0 7 7 0.65\n*\n");
+  const auto second = runOnBytes(
+      "K2O Na2O CaO MgO MnO FeO Al2O3 TiO2 SiO2 X Y\n"
+      "b\n0.8 1.5 11.5 13.0 0.3 14.0 9.0 1.5 45.0 7 7 0.65\n*\n");
   ASSERT_EQ(second.error, "");
   // The second header names neither Cr2O3 nor Fe2O3: both are 0, so the
   // report equals the worked example's.
@@ -157,10 +155,14 @@ TEST(RunBatch, ReportsTheSameAcrossBufferBoundaries) {
   EXPECT_EQ(crlf.report, lf.report);
 }
 
+// A report that cannot be written ends the run with the system's message,
+// on one thread and pipelined alike: what reached the device is the
+// report's beginning, unaltered; both files are closed; the notes stop at
+// the sample whose block failed though a pipelined reader went further;
+// and a read error further on is not the one raised.
 TEST(RunBatch, WriteFailuresEndTheRunWithTheSystemsMessage) {
-  std::string input = std::string(kHeader);
-  for (int i = 0; i < 2000; ++i) input += sampleText("s" + std::to_string(i));
-  input += "*\n";
+  const std::string input = run_testing::noisyInput(2000, 0);
+  const std::string readErrorLater = run_testing::noisyInput(2000, 1990);
   const std::string complete = runOnBytes(input).report;
 
   struct SinkCase {
@@ -170,30 +172,32 @@ TEST(RunBatch, WriteFailuresEndTheRunWithTheSystemsMessage) {
   };
   const SinkCase cases[] = {
       {"full at the first flush", 100, false},
-      {"full at a later flush", OutputFile::kBufferSize + 5, false},
+      {"full at a later flush", 3 * OutputFile::kBufferSize + 5, false},
       {"full at the last flush", complete.size() - 1, false},
       {"device error at close", complete.size(), true},
   };
   for (const SinkCase& c : cases) {
-    SCOPED_TRACE(c.description);
-    std::string written;
-    int closed = 0;
-    BatchRun run;
-    run.input = inputFromBytes(input);
-    run.output = OutputFile(std::make_unique<FillingSink>(
-        written, c.capacity, c.failOnClose, closed));
-    try {
-      runBatch(run);
-      ADD_FAILURE() << "the failure was not reported";
-    } catch (const InOutError& error) {
-      EXPECT_STREQ(error.what(), "Disk Full");
-      EXPECT_NE(error.osError(), 0);
+    for (const std::string* bytes : {&input, &readErrorLater}) {
+      SCOPED_TRACE(std::string(c.description) +
+                   (bytes == &input ? "" : ", read error later"));
+      const run_testing::Outcome oneThread =
+          run_testing::runOnce(*bytes, nullptr, c.capacity, c.failOnClose);
+      if (bytes == &input) {
+        EXPECT_EQ(oneThread.error, "Disk Full");
+        EXPECT_NE(oneThread.osError, 0);
+      } else {
+        EXPECT_NE(oneThread.error, "");
+      }
+      EXPECT_EQ(oneThread.reportClosings, 1) << "the report file is closed";
+      EXPECT_EQ(oneThread.inputClosings, 1) << "the input is closed";
+      EXPECT_EQ(oneThread.report, complete.substr(0, oneThread.report.size()));
+      for (const PipelineShape& shape : run_testing::kShapes) {
+        SCOPED_TRACE(std::to_string(shape.samplesPerBatch) + " a batch");
+        run_testing::expectSameOutcome(
+            run_testing::runOnce(*bytes, &shape, c.capacity, c.failOnClose),
+            oneThread);
+      }
     }
-    EXPECT_EQ(closed, 1) << "the report file is closed";
-    EXPECT_FALSE(run.input.isOpen());
-    EXPECT_FALSE(run.output.isOpen());
-    // What reached the device is the report's beginning, unaltered.
-    EXPECT_EQ(written, complete.substr(0, written.size()));
   }
 }
 
@@ -203,10 +207,10 @@ TEST(RunBatch, AReadErrorStillLeavesTheEarlierBlocksOnDisk) {
   testing_support::writeFileBytes(input, std::string(kHeader) +
                                              sampleText("a") + sampleText("b") +
                                              "c\n1 2 3 oops\n*\n");
-  BatchRun run;
-  run.input = openInputFile(input);
-  run.output = createReportFile(folder.file("in_o.txt"), run.input.identity());
-  EXPECT_THROW(runBatch(run), InOutError);
+  ReportRequest request;
+  request.inputPath = input;
+  NoteList notes;
+  EXPECT_THROW(runInputFile(request, RunSettings{}, notes), InOutError);
   const std::string report =
       testing_support::readFileBytes(folder.file("in_o.txt"));
   EXPECT_EQ(count(report, "   T (ed-ri)"), 2u);
@@ -233,10 +237,11 @@ TEST(RunBatchConcurrently, TwoRunsOnTwoThreadsGiveTheirOwnReports) {
     const std::string expected =
         testing_support::readFileBytes(testing_support::dataFile(golden));
     for (int round = 0; round < kRounds; ++round) {
-      BatchRun run;
       ReportRequest request;
       request.inputPath = path;
-      const std::string reportPath = runInputFile(run, request);
+      NoteList notes;
+      const std::string reportPath =
+          runInputFile(request, RunSettings{}, notes);
       if (testing_support::readFileBytes(reportPath) != expected) {
         failures[which] =
             std::string(input) + " differs in round " + std::to_string(round);

@@ -9,6 +9,7 @@
 
 #include "base/oxides.h"
 #include "base/sample_record.h"
+#include "science/evaluation.h"
 #include "science/formula.h"
 #include "science/thermometers.h"
 
@@ -45,11 +46,12 @@ TEST(EvaluateSample, WorkedExample) {
   const double wt[] = {45.0, 1.5, 9.0, 0, 0, 14.0, 0.3, 13.0, 11.5, 1.5, 0.8};
   for (int i = 0; i < 11; ++i) sample.wt[i + 1] = wt[i];
   sample.xab = 0.65;
-  CationSet cations;
-  ThermometerResult result;
-  result.suppressEdRi = true;
-  result.warnings = "   stale";
-  evaluateSample(table, sample, cations, result);
+  // A record that held another sample's results before.
+  Evaluation evaluation;
+  evaluation.thermometers.suppressEdRi = true;
+  evaluation.thermometers.warnings = "   stale";
+  evaluateSample(table, sample, EvaluationSettings{}, evaluation);
+  const ThermometerResult& result = evaluation.thermometers;
 
   const SiteFractions& s = result.sites;
   EXPECT_NEAR(s.cm, 0.02949, 5e-6);
@@ -91,7 +93,10 @@ TEST(EvaluateSample, AgreesWithPublishedCatalinaTemperatures) {
   sample.xab = 0.6;
   CationSet cations;
   ThermometerResult result;
-  evaluateSample(table, sample, cations, result);
+  Evaluation evaluation;
+  evaluateSample(table, sample, EvaluationSettings{}, evaluation);
+  cations = evaluation.formula.cations;
+  result = evaluation.thermometers;
   EXPECT_NEAR(temperatureEdTr(result, 2), 943.105, 0.6);
   EXPECT_NEAR(temperatureEdTr(result, 8), 885.044, 0.6);
   EXPECT_NEAR(temperatureEdRi(result, 2), 831.417, 0.6);
@@ -374,8 +379,7 @@ TEST(EvaluateThermometers, MeasuredAnorthiteEntersEdRi) {
   const double wt[] = {41.3, 3.17, 13.4, 0,    0,   11.2,
                        0.16, 13.7, 11.8, 2.77, 0.49};
   for (int i = 0; i < 11; ++i) sample.wt[i + 1] = wt[i];
-  CationSet cations;
-  recalculateFormula(table, sample, cations);
+  const CationSet cations = recalculateFormula(table, sample.wt).cations;
   const double xan = 0.7993444423672819, xab = 0.19708651015437764;
   ThermometerResult measured, oneMinus;
   evaluateThermometers(cations, xab, xan, measured);

@@ -81,8 +81,8 @@ TEST(OxidesToCations, NormalisesToTheOxygenBasis) {
 TEST(RecalculateFormula, WorkedExample) {
   const OxideTable table = filledTable();
   SampleRecord sample = analysis(kWorkedExample);
-  CationSet cations;
-  recalculateFormula(table, sample, cations);
+  const Formula formula = recalculateFormula(table, sample.wt);
+  const CationSet& cations = formula.cations;
   const double expected[] = {6.657, 0.167, 1.570, 0.000, 0.496, 1.236,
                              0.038, 2.866, 1.823, 0.430, 0.151};
   for (OxideSlot slot = 1; slot <= 11; ++slot) {
@@ -91,11 +91,12 @@ TEST(RecalculateFormula, WorkedExample) {
   EXPECT_NEAR(cations.total, 15.4337, 0.00005);
   ASSERT_TRUE(cations.ferricEstimated);
   EXPECT_NEAR(cations.ferricFactor, 0.98921, 0.000005);
-  EXPECT_NEAR(sample.wt[kFe2O3], 4.46, 0.005);
-  EXPECT_NEAR(sample.wt[kFeO], 9.99, 0.005);
-  // Everything else of the sample is untouched.
-  EXPECT_EQ(sample.wt[kSiO2], 45.0);
-  EXPECT_EQ(sample.xab, 0.65);
+  EXPECT_NEAR(formula.wt[kFe2O3], 4.46, 0.005);
+  EXPECT_NEAR(formula.wt[kFeO], 9.99, 0.005);
+  // The analysis itself is left as read.
+  EXPECT_EQ(sample.wt[kFe2O3], 0.0);
+  EXPECT_EQ(sample.wt[kFeO], 14.0);
+  EXPECT_EQ(formula.wt[kSiO2], 45.0);
 }
 
 // Published Catalina granite rim analysis sc86-15 e1 (Anderson et al. 2008
@@ -105,8 +106,8 @@ TEST(RecalculateFormula, AgreesWithPublishedCatalinaRecalculation) {
   const OxideTable table = filledTable();
   SampleRecord sample = analysis(
       {41.3, 3.17, 13.4, 0, 0, 11.2, 0.16, 13.7, 11.8, 2.77, 0.49}, 0.6);
-  CationSet cations;
-  recalculateFormula(table, sample, cations);
+  const Formula formula = recalculateFormula(table, sample.wt);
+  const CationSet& cations = formula.cations;
   EXPECT_NEAR(cations.ferricFactor, 0.991305, 2e-5);
   EXPECT_NEAR(cations.cat[kSi], 6.01203, 2e-4);
   EXPECT_NEAR(cations.cat[kFe3], 0.39997, 2e-4);
@@ -119,14 +120,14 @@ TEST(RecalculateFormula, GivenFerricIronKeepsTheNormalisersFormula) {
     std::array<double, 11> wt = kWorkedExample;
     wt[kFe2O3 - 1] = fe2o3;
     SampleRecord sample = analysis(wt);
-    CationSet cations;
-    recalculateFormula(table, sample, cations);
+    const Formula formula = recalculateFormula(table, sample.wt);
+    const CationSet& cations = formula.cations;
     const CationSet plain = oxidesToCations(table, sample.wt, 11, 23.0);
     EXPECT_FALSE(cations.ferricEstimated);
     EXPECT_EQ(cations.cat, plain.cat);
     EXPECT_EQ(cations.total, plain.total);
-    EXPECT_EQ(sample.wt[kFe2O3], fe2o3);
-    EXPECT_EQ(sample.wt[kFeO], 14.0);
+    EXPECT_EQ(formula.wt[kFe2O3], fe2o3);
+    EXPECT_EQ(formula.wt[kFeO], 14.0);
   }
 }
 
@@ -137,27 +138,27 @@ TEST(RecalculateFormula, TinyFerricIronStillStartsTheEstimate) {
   std::array<double, 11> wt = kWorkedExample;
   wt[kFe2O3 - 1] = 0.00005;
   SampleRecord sample = analysis(wt);
-  CationSet cations;
-  recalculateFormula(table, sample, cations);
+  const Formula formula = recalculateFormula(table, sample.wt);
+  const CationSet& cations = formula.cations;
   ASSERT_TRUE(cations.ferricEstimated);
   EXPECT_EQ(cations.cat[kFe3], (1 - cations.ferricFactor) * 46);
   const double iron = cations.cat[kFe3] + cations.cat[kFe2];
-  EXPECT_DOUBLE_EQ(sample.wt[kFeO], cations.cat[kFe2] / iron * 14.0);
+  EXPECT_DOUBLE_EQ(formula.wt[kFeO], cations.cat[kFe2] / iron * 14.0);
 }
 
 TEST(RecalculateFormula, IronFreeAnalysisKeepsFactorOne) {
   const OxideTable table = filledTable();
   SampleRecord sample =
       analysis({50.0, 0.5, 8.0, 0, 0, 0, 0.1, 20.0, 12.0, 1.5, 0.5});
-  CationSet cations;
-  recalculateFormula(table, sample, cations);
+  const Formula formula = recalculateFormula(table, sample.wt);
+  const CationSet& cations = formula.cations;
   const CationSet plain = oxidesToCations(table, sample.wt, 11, 23.0);
   EXPECT_EQ(cations.ferricFactor, 1.0);
   EXPECT_EQ(cations.cat[kFe3], 0.0);
   EXPECT_EQ(cations.cat[kFe2], 0.0);
   EXPECT_EQ(cations.cat[kSi], plain.cat[kSi]);
-  EXPECT_EQ(sample.wt[kFe2O3], 0.0);
-  EXPECT_EQ(sample.wt[kFeO], 0.0);
+  EXPECT_EQ(formula.wt[kFe2O3], 0.0);
+  EXPECT_EQ(formula.wt[kFeO], 0.0);
 }
 
 TEST(RecalculateFormula, IronLimitBelowTheMinimumFactorGivesNegativeFe2) {
@@ -169,14 +170,14 @@ TEST(RecalculateFormula, IronLimitBelowTheMinimumFactorGivesNegativeFe2) {
       analysis({38.0, 0.5, 8.0, 0, 0, 16.0, 0.3, 22.0, 12.0, 1.5, 0.5});
   const CationSet plain = oxidesToCations(table, sample.wt, 11, 23.0);
   const double iron = plain.cat[kFe2];
-  CationSet cations;
-  recalculateFormula(table, sample, cations);
+  const Formula formula = recalculateFormula(table, sample.wt);
+  const CationSet& cations = formula.cations;
   ASSERT_TRUE(cations.ferricEstimated);
   EXPECT_EQ(cations.ferricFactor, 1 - iron / 46);
   EXPECT_NEAR(cations.cat[kFe3], iron, 1e-12);
   EXPECT_NEAR(cations.cat[kFe2], -iron * iron / 46, 1e-12);
-  EXPECT_LT(sample.wt[kFeO], 0);
-  EXPECT_GT(sample.wt[kFe2O3], 1.111341 * 16.0);
+  EXPECT_LT(formula.wt[kFeO], 0);
+  EXPECT_GT(formula.wt[kFe2O3], 1.111341 * 16.0);
 }
 
 TEST(RecalculateFormula, NegativeCalciumDoesNotBoundTheFactor) {
@@ -187,8 +188,8 @@ TEST(RecalculateFormula, NegativeCalciumDoesNotBoundTheFactor) {
       analysis({45.0, 1.5, 9.0, 0, 0, 14.0, 0.3, 13.0, -0.5, 1.5, 0.8});
   const double ironLimit =
       1 - oxidesToCations(table, sample.wt, 11, 23.0).cat[kFe2] / 46;
-  CationSet cations;
-  recalculateFormula(table, sample, cations);
+  const Formula formula = recalculateFormula(table, sample.wt);
+  const CationSet& cations = formula.cations;
   // Taken, 2/Ca would pull the factor down to the iron limit.
   EXPECT_GT(cations.ferricFactor, ironLimit);
 }
@@ -196,8 +197,8 @@ TEST(RecalculateFormula, NegativeCalciumDoesNotBoundTheFactor) {
 TEST(RecalculateFormula, AllZeroAnalysisGivesNotANumber) {
   const OxideTable table = filledTable();
   SampleRecord sample = analysis({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  CationSet cations;
-  recalculateFormula(table, sample, cations);
+  const Formula formula = recalculateFormula(table, sample.wt);
+  const CationSet& cations = formula.cations;
   for (OxideSlot slot = 1; slot <= 11; ++slot) {
     EXPECT_TRUE(std::isnan(cations.cat[slot])) << slot;
   }

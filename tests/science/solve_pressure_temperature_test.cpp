@@ -10,6 +10,7 @@
 #include "base/oxides.h"
 #include "base/sample_record.h"
 #include "science/barometers.h"
+#include "science/evaluation.h"
 #include "science/formula.h"
 #include "science/pressure_temperature.h"
 #include "science/thermometers.h"
@@ -25,6 +26,14 @@ struct Evaluated {
   ThermometerResult result;
 };
 
+// Where Anderson & Smith (1995) meets the thermometer.
+PressureTemperature solveAndersonSmith(Thermometer thermometer,
+                                       const CationSet& cations,
+                                       const ThermometerResult& result) {
+  return solvePressureTemperature(*findBarometer("AS95"), thermometer, cations,
+                                  result);
+}
+
 Evaluated evaluate(const std::array<double, 11>& wt, double xab) {
   OxideTable table;
   initOxideTable(table);
@@ -32,7 +41,10 @@ Evaluated evaluate(const std::array<double, 11>& wt, double xab) {
   for (int i = 0; i < 11; ++i) sample.wt[i + 1] = wt[i];
   sample.xab = xab;
   Evaluated e;
-  evaluateSample(table, sample, e.cations, e.result);
+  Evaluation evaluation;
+  evaluateSample(table, sample, EvaluationSettings{}, evaluation);
+  e.cations = evaluation.formula.cations;
+  e.result = evaluation.thermometers;
   return e;
 }
 
@@ -56,7 +68,7 @@ TEST(SolvePressureTemperature,
     const bool b1 = std::string_view(row.name) == "sc86-15 b1 (rim)";
     const auto e = testing_support::evaluateAnalysis(row.wt, row.xab);
     const PressureTemperature s =
-        solveEdRiPressureTemperature(e.cations, e.result);
+        solveAndersonSmith(Thermometer::kEdRi, e.cations, e.result);
     ASSERT_TRUE(s.found);
     EXPECT_NEAR(s.temperature, row.iteratedEdRi + 0.15, b1 ? 0.55 : 0.03);
     EXPECT_NEAR(s.pressure, row.iteratedPressure, b1 ? 0.025 : 0.007);
@@ -70,8 +82,8 @@ TEST(SolvePressureTemperature, SatisfiesBothEquations) {
   for (const bool edTr : {true, false}) {
     SCOPED_TRACE(edTr ? "ed-tr" : "ed-ri");
     const PressureTemperature s =
-        edTr ? solveEdTrPressureTemperature(e.cations, e.result)
-             : solveEdRiPressureTemperature(e.cations, e.result);
+        edTr ? solveAndersonSmith(Thermometer::kEdTr, e.cations, e.result)
+             : solveAndersonSmith(Thermometer::kEdRi, e.cations, e.result);
     ASSERT_TRUE(s.found);
     const double onLine = edTr ? temperatureEdTr(e.result, s.pressure)
                                : temperatureEdRi(e.result, s.pressure);
@@ -87,8 +99,10 @@ TEST(SolvePressureTemperature, SatisfiesBothEquations) {
 
 TEST(SolvePressureTemperature, NoSolutionForNotANumber) {
   const Evaluated e = evaluate({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0.65);
-  EXPECT_FALSE(solveEdTrPressureTemperature(e.cations, e.result).found);
-  EXPECT_FALSE(solveEdRiPressureTemperature(e.cations, e.result).found);
+  EXPECT_FALSE(
+      solveAndersonSmith(Thermometer::kEdTr, e.cations, e.result).found);
+  EXPECT_FALSE(
+      solveAndersonSmith(Thermometer::kEdRi, e.cations, e.result).found);
 }
 
 TEST(SolvePressureTemperature, AThermometerIndependentOfPressure) {
@@ -100,7 +114,8 @@ TEST(SolvePressureTemperature, AThermometerIndependentOfPressure) {
   result.yplEdRi = 0;
   CationSet cations;
   cations.cat[kAl] = 2.0;
-  const PressureTemperature s = solveEdRiPressureTemperature(cations, result);
+  const PressureTemperature s =
+      solveAndersonSmith(Thermometer::kEdRi, cations, result);
   ASSERT_TRUE(s.found);
   EXPECT_NEAR(s.pressure, andersonSmithPressure(2.0, s.temperature), 1e-9);
   EXPECT_NEAR(s.temperature, temperatureEdRi(result, 0), 1e-9);
@@ -112,8 +127,10 @@ TEST(SolvePressureTemperature, KeepsTheSuppressionFlag) {
   const Evaluated e =
       evaluate({45.0, 1.5, 9.0, 0, 0, 14.0, 0.3, 13.0, 11.5, 1.5, 0.8}, 0.05);
   ASSERT_TRUE(e.result.suppressEdTr);
-  EXPECT_TRUE(solveEdTrPressureTemperature(e.cations, e.result).suppressed);
-  EXPECT_TRUE(solveEdRiPressureTemperature(e.cations, e.result).suppressed);
+  EXPECT_TRUE(
+      solveAndersonSmith(Thermometer::kEdTr, e.cations, e.result).suppressed);
+  EXPECT_TRUE(
+      solveAndersonSmith(Thermometer::kEdRi, e.cations, e.result).suppressed);
 }
 
 const Barometer& barometer(std::string_view code) {
@@ -190,29 +207,6 @@ TEST(SolvePressureTemperature, FlagsFollowEachBarometersRanges) {
         barometer(c.code), c.thermometer, e.cations, e.result);
     EXPECT_EQ(s.outsidePressureRange, c.outsidePressure);
     EXPECT_EQ(s.outsideTemperatureRange, c.outsideTemperature);
-  }
-}
-
-// The two calls the table has used so far are Anderson & Smith (1995)
-// through the general solution, to the last bit.
-TEST(SolvePressureTemperature, TheEdTrAndEdRiCallsAreAndersonSmith) {
-  auto same = [](const PressureTemperature& a, const PressureTemperature& b) {
-    EXPECT_EQ(a.found, b.found);
-    EXPECT_EQ(a.pressure, b.pressure);
-    EXPECT_EQ(a.temperature, b.temperature);
-    EXPECT_EQ(a.suppressed, b.suppressed);
-    EXPECT_EQ(a.outsideTemperatureRange, b.outsideTemperatureRange);
-    EXPECT_EQ(a.outsidePressureRange, b.outsidePressureRange);
-  };
-  for (const auto& row : testing_support::kCatalinaSheet) {
-    SCOPED_TRACE(row.name);
-    const auto e = testing_support::evaluateAnalysis(row.wt, row.xab);
-    same(solveEdTrPressureTemperature(e.cations, e.result),
-         solvePressureTemperature(barometer("AS95"), Thermometer::kEdTr,
-                                  e.cations, e.result));
-    same(solveEdRiPressureTemperature(e.cations, e.result),
-         solvePressureTemperature(barometer("AS95"), Thermometer::kEdRi,
-                                  e.cations, e.result));
   }
 }
 

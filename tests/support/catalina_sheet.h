@@ -12,6 +12,7 @@
 
 #include "base/oxides.h"
 #include "base/sample_record.h"
+#include "science/evaluation.h"
 #include "science/formula.h"
 #include "science/thermometers.h"
 
@@ -121,8 +122,11 @@ inline EvaluatedAnalysis evaluateAnalysis(const std::array<double, 11>& wt,
   for (int i = 0; i < 11; ++i) sample.wt[i + 1] = wt[i];
   sample.xab = xab;
   EvaluatedAnalysis evaluated;
-  thermometry::evaluateSample(table, sample, evaluated.cations,
-                              evaluated.result);
+  thermometry::Evaluation evaluation;
+  thermometry::evaluateSample(table, sample, thermometry::EvaluationSettings{},
+                              evaluation);
+  evaluated.cations = evaluation.formula.cations;
+  evaluated.result = evaluation.thermometers;
   return evaluated;
 }
 

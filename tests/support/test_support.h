@@ -10,12 +10,15 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/inout_error.h"
 #include "files/byte_files.h"
+#include "readers/text/text_source.h"
 #include "run/run_batch.h"
 
 namespace testing_support {
@@ -65,25 +68,42 @@ class TemporaryFolder {
 struct RunOutcome {
   std::string report;
   std::string error;  // message of the error that ended the run, if any
+  std::vector<thermometry::Note> notes;
 };
 
-// One batch run from bytes to bytes, on a given (possibly reused) run.
-inline RunOutcome runOnBytes(thermometry::BatchRun& run,
-                             std::string_view input) {
+// The files of a run of text-format bytes into `report`.
+inline thermometry::RunFiles textRunFiles(std::string_view input,
+                                          thermometry::OutputFile report,
+                                          thermometry::NoteList& notes) {
+  thermometry::RunFiles files;
+  files.source = std::make_unique<thermometry::TextSampleSource>(
+      thermometry::inputFromBytes(input), notes);
+  files.report = std::move(report);
+  return files;
+}
+
+// One batch run from bytes to bytes.
+inline RunOutcome runOnBytes(std::string_view input,
+                             const thermometry::RunSettings& settings = {}) {
   RunOutcome outcome;
-  run.input = thermometry::inputFromBytes(input);
-  run.output = thermometry::outputToString(outcome.report);
+  thermometry::NoteList notes;
+  thermometry::RunFiles files =
+      textRunFiles(input, thermometry::outputToString(outcome.report), notes);
   try {
-    thermometry::runBatch(run);
+    thermometry::runBatch(files, settings, notes);
   } catch (const thermometry::InOutError& error) {
     outcome.error = error.what();
   }
+  outcome.notes = notes.all();
   return outcome;
 }
 
-inline RunOutcome runOnBytes(std::string_view input) {
-  thermometry::BatchRun run;
-  return runOnBytes(run, input);
+// The same, telling `observer` of each sample.
+inline RunOutcome runOnBytes(std::string_view input,
+                             thermometry::SampleObserver& observer) {
+  thermometry::RunSettings settings;
+  settings.observers.push_back(&observer);
+  return runOnBytes(input, settings);
 }
 
 // A device that takes `capacity` bytes and then fails like a full disk.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "base/inout_error.h"
@@ -97,11 +98,10 @@ TEST(AnalyticalErrors, DefaultsAreRelativeForOxidesAbsoluteForFractions) {
   }
 }
 
-TEST(AnalyticalErrors, OverridesReplaceOnlyWhatTheyGive) {
-  AnalyticalErrorOverrides overrides;
-  overrides.sigma[kNa2O] = Sigma{0.15, false};
-  const AnalyticalErrors merged =
-      withOverrides(defaultAnalyticalErrors(), overrides);
+TEST(AnalyticalErrors, ASamplesOwnErrorsReplaceOnlyWhatTheyGive) {
+  ErrorArray<std::optional<double>> own{};
+  own[kNa2O] = 0.15;
+  const AnalyticalErrors merged = withOwnErrors(defaultAnalyticalErrors(), own);
   EXPECT_EQ(merged.sigma[kNa2O].value, 0.15);
   EXPECT_FALSE(merged.sigma[kNa2O].relative);
   EXPECT_EQ(merged.sigma[kK2O].value, 0.05);

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -48,17 +49,28 @@ std::vector<const Barometer*> allBarometers() {
   return all;
 }
 
-MonteCarloSample sampleOf(const std::array<double, 11>& wt, double xab,
-                          std::uint64_t index = 0) {
-  MonteCarloSample sample;
+// An analysis and its position in the run, which keys its draws.
+struct TestSample : SampleRecord {
+  std::uint64_t index = 0;
+};
+
+TestSample sampleOf(const std::array<double, 11>& wt, double xab,
+                    std::uint64_t index = 0) {
+  TestSample sample;
   for (int i = 0; i < 11; ++i) sample.wt[i + 1] = wt[i];
   sample.xab = xab;
   sample.index = index;
   return sample;
 }
 
+// Gives `sample` a measured X(an).
+void measureAnorthite(SampleRecord& sample, double xan) {
+  sample.plagioclase = PlagioclaseSource::kGiven;
+  sample.xan = xan;
+}
+
 // The worked example of the formula recalculation, X(ab) 0.65.
-MonteCarloSample workedExample() {
+TestSample workedExample() {
   return sampleOf({45.0, 1.5, 9.0, 0, 0, 14.0, 0.3, 13.0, 11.5, 1.5, 0.8},
                   0.65);
 }
@@ -69,18 +81,15 @@ struct Central {
 };
 
 // The ordinary evaluation of a sample, as the report has it.
-Central centralOf(const MonteCarloSample& sample) {
+Central centralOf(const SampleRecord& sample) {
   OxideTable table;
   initOxideTable(table);
-  SampleRecord record;
-  record.wt = sample.wt;
-  record.xab = sample.xab;
   Central central;
-  recalculateFormula(table, record, central.cations);
-  if (sample.plagioclase == PlagioclaseSource::kAlbiteOnly) {
+  central.cations = recalculateFormula(table, sample.wt).cations;
+  if (!sample.xan) {
     evaluateThermometers(central.cations, sample.xab, central.result);
   } else {
-    evaluateThermometers(central.cations, sample.xab, sample.xan,
+    evaluateThermometers(central.cations, sample.xab, *sample.xan,
                          central.result);
   }
   return central;
@@ -114,35 +123,39 @@ AnalyticalErrors onlyError(ErrorTarget target, Sigma sigma) {
 
 // Every sample of the Catalina sheet and the worked example, one with its
 // own pressure and one with a measured X(an).
-std::vector<MonteCarloSample> testSamples() {
-  std::vector<MonteCarloSample> samples;
+std::vector<TestSample> testSamples() {
+  std::vector<TestSample> samples;
   for (const auto& row : testing_support::kCatalinaSheet) {
     samples.push_back(sampleOf(row.wt, row.xab, samples.size()));
   }
   samples.push_back(workedExample());
   samples.back().index = samples.size() - 1;
   samples[1].pressure = 3.3;
-  samples[2].plagioclase = PlagioclaseSource::kGiven;
-  samples[2].xan = 0.25;
+  measureAnorthite(samples[2], 0.25);
   return samples;
+}
+
+// The records alone, at positions 0, 1, 2... of the run.
+std::vector<SampleRecord> recordsOf(const std::vector<TestSample>& samples) {
+  return {samples.begin(), samples.end()};
 }
 
 // ------------------------------------------------------------ no errors
 
 TEST(MonteCarlo, WithoutErrorsEveryDrawIsTheCentralEvaluation) {
   MonteCarloSettings settings = settingsWithErrors(zeroAnalyticalErrors(), 40);
-  settings.pressures = {2, 7.5};
-  settings.barometers = allBarometers();
+  settings.evaluation.extraPressures = {2, 7.5};
+  settings.evaluation.barometers = allBarometers();
   const std::vector<double> pressures = monteCarloPressures(settings);
-  for (const MonteCarloSample& sample : testSamples()) {
+  for (const TestSample& sample : testSamples()) {
     SCOPED_TRACE(sample.index);
     const Central central = centralOf(sample);
     DrawEvaluator evaluator(settings);
-    evaluator.setSample(sample);
+    evaluator.setSample(sample, sample.index);
     for (std::uint32_t draw = 0; draw < settings.draws; ++draw) {
       evaluator.evaluate(draw);
-      EXPECT_EQ(evaluator.inputs().wt, sample.wt);
-      EXPECT_EQ(evaluator.inputs().xab, sample.xab);
+      EXPECT_EQ(evaluator.inputs().sample.wt, sample.wt);
+      EXPECT_EQ(evaluator.inputs().sample.xab, sample.xab);
       for (const Thermometer thermometer : kBoth) {
         const bool off = centralSuppressed(central, thermometer);
         ASSERT_EQ(evaluator.suppressed(thermometer), off);
@@ -153,16 +166,17 @@ TEST(MonteCarlo, WithoutErrorsEveryDrawIsTheCentralEvaluation) {
         }
         // The sample's own pressure comes last.
         const double own = evaluator.temperature(thermometer, pressures.size());
-        if (std::isnan(sample.pressure)) {
+        if (!sample.pressure) {
           EXPECT_TRUE(std::isnan(own));
         } else {
           EXPECT_EQ(own,
-                    centralTemperature(central, thermometer, sample.pressure));
+                    centralTemperature(central, thermometer, *sample.pressure));
         }
-        for (std::size_t b = 0; b < settings.barometers.size(); ++b) {
-          const PressureTemperature expected =
-              solvePressureTemperature(*settings.barometers[b], thermometer,
-                                       central.cations, central.result);
+        for (std::size_t b = 0; b < settings.evaluation.barometers.size();
+             ++b) {
+          const PressureTemperature expected = solvePressureTemperature(
+              *settings.evaluation.barometers[b], thermometer, central.cations,
+              central.result);
           const PressureTemperature& got = evaluator.solution(thermometer, b);
           EXPECT_EQ(got.found, expected.found);
           EXPECT_EQ(got.pressure, expected.pressure);
@@ -175,14 +189,14 @@ TEST(MonteCarlo, WithoutErrorsEveryDrawIsTheCentralEvaluation) {
 
 TEST(MonteCarlo, WithoutErrorsTheSummariesAreTheCentralValue) {
   MonteCarloSettings settings = settingsWithErrors(zeroAnalyticalErrors(), 77);
-  settings.barometers = {barometer("S92"), barometer("AS95")};
+  settings.evaluation.barometers = {barometer("S92"), barometer("AS95")};
   MonteCarlo monteCarlo(settings);
   const std::vector<double> pressures = monteCarloPressures(settings);
-  for (const MonteCarloSample& sample : testSamples()) {
+  for (const TestSample& sample : testSamples()) {
     SCOPED_TRACE(sample.index);
     const Central central = centralOf(sample);
     MonteCarloResult result;
-    monteCarlo.evaluate(sample, result);
+    monteCarlo.evaluate(sample, sample.index, result);
     EXPECT_EQ(result.draws, 77u);
     for (const Thermometer thermometer : kBoth) {
       const ThermometerSummary& summary = result.of(thermometer);
@@ -204,16 +218,16 @@ TEST(MonteCarlo, WithoutErrorsTheSummariesAreTheCentralValue) {
         EXPECT_EQ(t.p50, expected);
         EXPECT_EQ(t.p97_5, expected);
       }
-      for (std::size_t b = 0; b < settings.barometers.size(); ++b) {
+      for (std::size_t b = 0; b < settings.evaluation.barometers.size(); ++b) {
         const SolutionSummary& s = summary.withBarometer[b];
         if (off) {
           EXPECT_EQ(s.pressure.count, 0u);
           EXPECT_EQ(s.noSolutionFraction, 0.0);
           continue;
         }
-        const PressureTemperature expected =
-            solvePressureTemperature(*settings.barometers[b], thermometer,
-                                     central.cations, central.result);
+        const PressureTemperature expected = solvePressureTemperature(
+            *settings.evaluation.barometers[b], thermometer, central.cations,
+            central.result);
         if (!expected.found) {
           EXPECT_EQ(s.pressure.count, 0u);
           EXPECT_EQ(s.noSolutionFraction, 1.0);
@@ -261,13 +275,13 @@ TEST(MonteCarlo, AlbiteErrorSpreadsTemperaturesByTheDerivative) {
   constexpr std::uint32_t kDraws = 20000;
   MonteCarloSettings settings =
       settingsWithErrors(onlyError(kErrorXab, Sigma{kSigma, false}), kDraws);
-  settings.pressures = {4.2};
-  settings.barometers = {barometer("S92"), barometer("AS95")};
+  settings.evaluation.extraPressures = {4.2};
+  settings.evaluation.barometers = {barometer("S92"), barometer("AS95")};
   MonteCarlo monteCarlo(settings);
-  const MonteCarloSample sample = workedExample();
+  const TestSample sample = workedExample();
   const Central central = centralOf(sample);
   MonteCarloResult result;
-  monteCarlo.evaluate(sample, result);
+  monteCarlo.evaluate(sample, sample.index, result);
 
   const std::vector<double> pressures = monteCarloPressures(settings);
   for (const Thermometer thermometer : kBoth) {
@@ -292,8 +306,9 @@ TEST(MonteCarlo, AlbiteErrorSpreadsTemperaturesByTheDerivative) {
     }
     // Schmidt's P does not move; T moves by the slope at that P.
     const SolutionSummary& schmidt = summary.withBarometer[0];
-    const PressureTemperature centre = solvePressureTemperature(
-        *settings.barometers[0], thermometer, central.cations, central.result);
+    const PressureTemperature centre =
+        solvePressureTemperature(*settings.evaluation.barometers[0],
+                                 thermometer, central.cations, central.result);
     EXPECT_EQ(schmidt.pressure.sd, 0.0);
     EXPECT_EQ(schmidt.pressure.mean, centre.pressure);
     const double slope = std::fabs(temperatureSlope(
@@ -316,12 +331,11 @@ TEST(MonteCarlo, AnorthiteErrorMovesEdRiAlone) {
   const MonteCarloSettings settings =
       settingsWithErrors(onlyError(kErrorXan, Sigma{kSigma, false}), kDraws);
   MonteCarlo monteCarlo(settings);
-  MonteCarloSample sample = workedExample();
-  sample.plagioclase = PlagioclaseSource::kGiven;
-  sample.xan = 0.3;
+  TestSample sample = workedExample();
+  measureAnorthite(sample, 0.3);
   const Central central = centralOf(sample);
   MonteCarloResult result;
-  monteCarlo.evaluate(sample, result);
+  monteCarlo.evaluate(sample, sample.index, result);
   const ThermometerResult& r = central.result;
   for (std::size_t k = 0; k < kReportPressuresKbar.size(); ++k) {
     SCOPED_TRACE(k);
@@ -330,14 +344,14 @@ TEST(MonteCarlo, AnorthiteErrorMovesEdRiAlone) {
     const double d = hb::kEdRiEntropy.plain - r.rlnkEdRi;
     const double expectedSd =
         std::fabs(kelvin / d * static_cast<double>(hb::kGasConstant) /
-                  sample.xan) *
+                  *sample.xan) *
         kSigma;
     EXPECT_NEAR(result.of(Thermometer::kEdRi).atPressure[k].sd, expectedSd,
                 0.03 * expectedSd);
   }
   // Without a measured X(an) its error is not used.
   MonteCarloResult albiteOnly;
-  monteCarlo.evaluate(workedExample(), albiteOnly);
+  monteCarlo.evaluate(workedExample(), 0, albiteOnly);
   EXPECT_EQ(albiteOnly.of(Thermometer::kEdRi).atPressure[0].sd, 0.0);
 }
 
@@ -352,12 +366,12 @@ TEST(MonteCarlo, CalibrationErrorsAddTheirStatedSpread) {
   MonteCarloSettings settings =
       settingsWithErrors(zeroAnalyticalErrors(), kDraws);
   settings.calibrationErrors = true;
-  settings.barometers = {barometer("S92"), barometer("M16")};
+  settings.evaluation.barometers = {barometer("S92"), barometer("M16")};
   MonteCarlo monteCarlo(settings);
-  const MonteCarloSample sample = workedExample();
+  const TestSample sample = workedExample();
   const Central central = centralOf(sample);
   MonteCarloResult result;
-  monteCarlo.evaluate(sample, result);
+  monteCarlo.evaluate(sample, sample.index, result);
   for (const Thermometer thermometer : kBoth) {
     SCOPED_TRACE(thermometer == Thermometer::kEdTr ? "ed-tr" : "ed-ri");
     const double sigmaT = thermometer == Thermometer::kEdTr
@@ -381,8 +395,8 @@ TEST(MonteCarlo, CalibrationErrorsAddTheirStatedSpread) {
     EXPECT_NEAR(schmidt.correlation, slope * sigmaP / expectedT, 0.03);
 
     const SolutionSummary& mutch = summary.withBarometer[1];
-    const double centralP =
-        barometerPressure(*settings.barometers[1], central.cations.cat[kAl], 0);
+    const double centralP = barometerPressure(
+        *settings.evaluation.barometers[1], central.cations.cat[kAl], 0);
     EXPECT_NEAR(mutch.pressure.sd, 0.16 * centralP, 0.03 * 0.16 * centralP);
     EXPECT_NEAR(mutch.pressure.mean, centralP,
                 5 * 0.16 * centralP / std::sqrt(kDraws));
@@ -399,11 +413,11 @@ TEST(MonteCarlo, DrawsFollowTheDocumentedRecipe) {
   MonteCarloSettings settings =
       settingsWithErrors(defaultAnalyticalErrors(), 5);
   settings.seed = 31337;
-  MonteCarloSample sample = workedExample();
+  TestSample sample = workedExample();
   sample.index = 123456789;
   sample.wt[kFe2O3] = 2.5;  // given, so perturbed
   DrawEvaluator evaluator(settings);
-  evaluator.setSample(sample);
+  evaluator.setSample(sample, sample.index);
   for (std::uint32_t draw = 0; draw < settings.draws; ++draw) {
     evaluator.evaluate(draw);
     for (ErrorTarget v = 1; v <= kOxideCount; ++v) {
@@ -411,11 +425,13 @@ TEST(MonteCarlo, DrawsFollowTheDocumentedRecipe) {
       const double sigma = settings.errors.sigma[v].of(sample.wt[v]);
       const double expected =
           sigma == 0 ? sample.wt[v] : std::max(0.0, sample.wt[v] + sigma * z);
-      EXPECT_EQ(evaluator.inputs().wt[v], expected) << v;
+      EXPECT_EQ(evaluator.inputs().sample.wt[v], expected) << v;
     }
     const double z = normalPair(31337, 123456789, draw, kErrorXab / 2)[0];
-    EXPECT_EQ(evaluator.inputs().xab, sample.xab + 0.01 * z);
-    EXPECT_EQ(evaluator.inputs().xan, 1 - evaluator.inputs().xab);
+    EXPECT_EQ(evaluator.inputs().sample.xab, sample.xab + 0.01 * z);
+    EXPECT_FALSE(evaluator.inputs().sample.xan);
+    EXPECT_EQ(anorthiteFraction(evaluator.inputs().sample),
+              1 - evaluator.inputs().sample.xab);
   }
 }
 
@@ -429,27 +445,27 @@ TEST(MonteCarlo, NegativeOxidesAndFractionsOutsideTheirRangeAreCut) {
   errors.sigma[kErrorXab] = Sigma{0.05, false};
   constexpr std::uint32_t kDraws = 4000;
   DrawEvaluator evaluator(settingsWithErrors(errors, kDraws));
-  MonteCarloSample sample = workedExample();
+  TestSample sample = workedExample();
   sample.wt[kK2O] = 0.05;
   sample.xab = 0.03;
-  evaluator.setSample(sample);
+  evaluator.setSample(sample, sample.index);
   int cutOxide = 0, cutFraction = 0;
   for (std::uint32_t draw = 0; draw < kDraws; ++draw) {
     evaluator.evaluate(draw);
-    EXPECT_GE(evaluator.inputs().wt[kK2O], 0.0);
-    EXPECT_GE(evaluator.inputs().xab, 0.0);
-    cutOxide += evaluator.inputs().wt[kK2O] == 0;
-    cutFraction += evaluator.inputs().xab == 0;
+    EXPECT_GE(evaluator.inputs().sample.wt[kK2O], 0.0);
+    EXPECT_GE(evaluator.inputs().sample.xab, 0.0);
+    cutOxide += evaluator.inputs().sample.wt[kK2O] == 0;
+    cutFraction += evaluator.inputs().sample.xab == 0;
   }
   const double tolerance = 5 * std::sqrt(0.3 * 0.7 / kDraws);
   EXPECT_NEAR(cutOxide / double{kDraws}, 0.30853753872598688, tolerance);
   EXPECT_NEAR(cutFraction / double{kDraws}, 0.27425311775007355, tolerance);
 
   sample.xab = 0.99;
-  evaluator.setSample(sample);
+  evaluator.setSample(sample, sample.index);
   for (std::uint32_t draw = 0; draw < 200; ++draw) {
     evaluator.evaluate(draw);
-    EXPECT_LE(evaluator.inputs().xab, 1.0);
+    EXPECT_LE(evaluator.inputs().sample.xab, 1.0);
   }
 }
 
@@ -460,12 +476,12 @@ TEST(MonteCarlo, AnAbsentFe2O3IsNotPerturbed) {
       settingsWithErrors(onlyError(kFe2O3, Sigma{0.5, false}), 300);
   MonteCarlo monteCarlo(settings);
   MonteCarloResult result;
-  monteCarlo.evaluate(workedExample(), result);
+  monteCarlo.evaluate(workedExample(), 0, result);
   EXPECT_EQ(result.of(Thermometer::kEdTr).atPressure[0].sd, 0.0);
-  MonteCarloSample given = workedExample();
+  TestSample given = workedExample();
   given.wt[kFe2O3] = 3.0;
   given.wt[kFeO] = 11.3;
-  monteCarlo.evaluate(given, result);
+  monteCarlo.evaluate(given, given.index, result);
   EXPECT_GT(result.of(Thermometer::kEdTr).atPressure[0].sd, 0.0);
 }
 
@@ -476,19 +492,19 @@ TEST(MonteCarlo, SuppressedFractionAtAValidityLimit) {
   constexpr std::uint32_t kDraws = 4000;
   MonteCarloSettings settings =
       settingsWithErrors(onlyError(kErrorXab, Sigma{0.01, false}), kDraws);
-  settings.barometers = {barometer("AS95")};
-  MonteCarloSample sample = workedExample();
+  settings.evaluation.barometers = {barometer("AS95")};
+  TestSample sample = workedExample();
   sample.xab = 0.9;
   DrawEvaluator evaluator(settings);
-  evaluator.setSample(sample);
+  evaluator.setSample(sample, sample.index);
   int above = 0;
   for (std::uint32_t draw = 0; draw < kDraws; ++draw) {
     evaluator.evaluate(draw);
-    above += static_cast<long double>(evaluator.inputs().xab) > 0.9L;
+    above += static_cast<long double>(evaluator.inputs().sample.xab) > 0.9L;
   }
   MonteCarlo monteCarlo(settings);
   MonteCarloResult result;
-  monteCarlo.evaluate(sample, result);
+  monteCarlo.evaluate(sample, sample.index, result);
   const ThermometerSummary& edRi = result.of(Thermometer::kEdRi);
   EXPECT_EQ(edRi.suppressedFraction, above / double{kDraws});
   EXPECT_NEAR(edRi.suppressedFraction, 0.5, 5 * std::sqrt(0.25 / kDraws));
@@ -543,22 +559,23 @@ MonteCarloSettings reproducibilitySettings() {
   MonteCarloSettings settings;
   settings.draws = 300;  // not a multiple of the chunk
   settings.calibrationErrors = true;
-  settings.pressures = {3};
-  settings.barometers = {barometer("AS95"), barometer("M16")};
+  settings.evaluation.extraPressures = {3};
+  settings.evaluation.barometers = {barometer("AS95"), barometer("M16")};
   return settings;
 }
 
-std::vector<MonteCarloResult> run(
-    const MonteCarloSettings& settings,
-    const std::vector<MonteCarloSample>& samples) {
+// The samples at positions `first`, `first` + 1... of the run.
+std::vector<MonteCarloResult> run(const MonteCarloSettings& settings,
+                                  const std::vector<TestSample>& samples,
+                                  std::uint64_t first = 0) {
   MonteCarlo monteCarlo(settings);
   std::vector<MonteCarloResult> results(samples.size());
-  monteCarlo.evaluate(samples, results);
+  monteCarlo.evaluate(recordsOf(samples), first, results);
   return results;
 }
 
 TEST(MonteCarlo, TheSameSeedGivesTheSameBitsWhateverTheThreads) {
-  const std::vector<MonteCarloSample> samples = testSamples();
+  const std::vector<TestSample> samples = testSamples();
   MonteCarloSettings settings = reproducibilitySettings();
   settings.threads = 1;
   const std::vector<MonteCarloResult> reference = run(settings, samples);
@@ -575,7 +592,7 @@ TEST(MonteCarlo, TheSameSeedGivesTheSameBitsWhateverTheThreads) {
 }
 
 TEST(MonteCarlo, TheSameSeedGivesTheSameBitsWhateverTheBatches) {
-  const std::vector<MonteCarloSample> samples = testSamples();
+  const std::vector<TestSample> samples = testSamples();
   MonteCarloSettings settings = reproducibilitySettings();
   const std::vector<MonteCarloResult> together = run(settings, samples);
   // A budget of a few bytes makes batches of one sample.
@@ -583,11 +600,11 @@ TEST(MonteCarlo, TheSameSeedGivesTheSameBitsWhateverTheBatches) {
   MonteCarlo oneByOne(settings);
   EXPECT_EQ(oneByOne.batchCapacity(), 1u);
   std::vector<MonteCarloResult> results(samples.size());
-  oneByOne.evaluate(samples, results);
+  oneByOne.evaluate(recordsOf(samples), 0, results);
   // Samples one call at a time, in reverse; the object is used again.
   std::vector<MonteCarloResult> reversed(samples.size());
   for (std::size_t i = samples.size(); i-- > 0;) {
-    oneByOne.evaluate(samples[i], reversed[i]);
+    oneByOne.evaluate(samples[i], samples[i].index, reversed[i]);
   }
   for (std::size_t i = 0; i < samples.size(); ++i) {
     EXPECT_TRUE(sameBits(results[i], together[i])) << "sample " << i;
@@ -596,17 +613,15 @@ TEST(MonteCarlo, TheSameSeedGivesTheSameBitsWhateverTheBatches) {
 }
 
 TEST(MonteCarlo, ADifferentSeedOrPositionGivesOtherDraws) {
-  const std::vector<MonteCarloSample> samples = {workedExample()};
+  const std::vector<TestSample> samples = {workedExample()};
   MonteCarloSettings settings = reproducibilitySettings();
   const MonteCarloResult reference = run(settings, samples)[0];
   settings.seed = kDefaultMonteCarloSeed + 1;
   const MonteCarloResult otherSeed = run(settings, samples)[0];
   EXPECT_NE(otherSeed.of(Thermometer::kEdTr).atPressure[0].mean,
             reference.of(Thermometer::kEdTr).atPressure[0].mean);
-  std::vector<MonteCarloSample> moved = samples;
-  moved[0].index = 1;
   const MonteCarloResult otherPosition =
-      run(reproducibilitySettings(), moved)[0];
+      run(reproducibilitySettings(), samples, 1)[0];
   EXPECT_NE(otherPosition.of(Thermometer::kEdTr).atPressure[0].mean,
             reference.of(Thermometer::kEdTr).atPressure[0].mean);
 }
@@ -616,24 +631,8 @@ TEST(MonteCarlo, RefusesSettingsItCannotRun) {
   settings.draws = 0;
   EXPECT_THROW(MonteCarlo{settings}, InOutError);
   settings.draws = 10;
-  settings.barometers = {nullptr};
+  settings.evaluation.barometers = {nullptr};
   EXPECT_THROW(MonteCarlo{settings}, InOutError);
-}
-
-TEST(MonteCarlo, CopiesTheSampleAsRead) {
-  SampleRecord record;
-  record.wt[kSiO2] = 45;
-  record.xab = 0.6;
-  record.plagioclase = PlagioclaseSource::kOxides;
-  record.xan = 0.35;
-  record.pressure = 4.5;
-  const MonteCarloSample sample = monteCarloSample(record, 17);
-  EXPECT_EQ(sample.wt, record.wt);
-  EXPECT_EQ(sample.xab, 0.6);
-  EXPECT_EQ(sample.plagioclase, PlagioclaseSource::kOxides);
-  EXPECT_EQ(sample.xan, 0.35);
-  EXPECT_EQ(sample.pressure, 4.5);
-  EXPECT_EQ(sample.index, 17u);
 }
 
 }  // namespace

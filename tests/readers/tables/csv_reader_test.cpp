@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/inout_error.h"
+#include "readers/input_kind.h"
 #include "readers/tables/open_table.h"
 #include "tests/readers/tables/tables_test_support.h"
 #include "tests/support/test_support.h"
@@ -173,10 +174,10 @@ TEST(OpenTable, WorkbooksAreToldByTheirBytesNotTheirName) {
   testing_support::writeFileBytes(folder.file("named.csv"), workbook);
   auto reader = tables::openTable(folder.file("named.csv"));
   EXPECT_EQ(tables_testing::readRows(*reader).size(), 9u);
-  EXPECT_TRUE(tables::isTableFileName("A.CSV"));
-  EXPECT_TRUE(tables::isTableFileName("dir/b.xlsx"));
-  EXPECT_TRUE(tables::isTableFileName("c.tsv"));
-  EXPECT_FALSE(tables::isTableFileName("d.txt"));
+  EXPECT_TRUE(thermometry::isTableFileName("A.CSV"));
+  EXPECT_TRUE(thermometry::isTableFileName("dir/b.xlsx"));
+  EXPECT_TRUE(thermometry::isTableFileName("c.tsv"));
+  EXPECT_FALSE(thermometry::isTableFileName("d.txt"));
 }
 
 }  // namespace

@@ -39,8 +39,9 @@ struct Evaluated {
 
 class Recorder final : public SampleObserver {
  public:
-  void sampleWritten(const BatchRun& run) override {
-    samples.push_back({run.sample, run.cations, run.result});
+  void sampleEvaluated(const EvaluatedSample& evaluated) override {
+    samples.push_back({evaluated.sample, evaluated.evaluation.formula.cations,
+                       evaluated.evaluation.thermometers});
   }
   std::vector<Evaluated> samples;
 };
@@ -53,22 +54,23 @@ struct Outcome {
   std::optional<InputProblem> problem;
 };
 
-Outcome runTable(const std::string& path, tables::InputOptions options = {}) {
+Outcome runTable(const std::string& path, InputOptions options = {}) {
   Outcome outcome;
   Recorder recorder;
-  BatchRun run;
-  run.observer = &recorder;
+  RunSettings settings;
+  settings.observers.push_back(&recorder);
   ReportRequest request;
   request.inputPath = path;
-  request.openSource = tables::sampleSourceOpener(options);
+  request.reading = std::move(options);
+  NoteList notes;
   try {
-    outcome.report = readFileBytes(runInputFile(run, request));
+    outcome.report = readFileBytes(runInputFile(request, settings, notes));
   } catch (const InOutError& error) {
     outcome.error = error.what();
     outcome.problem = error.inputProblem();
   }
   outcome.samples = recorder.samples;
-  outcome.notes = run.notes.all();
+  outcome.notes = notes.all();
   return outcome;
 }
 
@@ -100,8 +102,8 @@ TEST(TableRuns, ARowGivesTheTextFormatsBlockForTheSameNumbers) {
     if (c == ',') c = '\t';
   }
   writeFileBytes(folder.file("catalina.txt"), tsv);
-  tables::InputOptions asTable;
-  asTable.format = tables::InputOptions::Format::table;
+  InputOptions asTable;
+  asTable.format = InputFormat::table;
   const Outcome outcome = runTable(folder.file("catalina.txt"), asTable);
   EXPECT_EQ(outcome.error, "");
   EXPECT_EQ(outcome.report, golden);
@@ -157,9 +159,9 @@ TEST(TableRuns, PlagioclaseOxidesAreRecalculatedOnEightOxygens) {
   // By hand: moles CaO 17.1/56.08, Na2O 2 x 1.61/61.98, K2O 2 x 0.05/94.2;
   // Ca 0.304922, Na 0.051952, K 0.001062 (sum 0.357935): X(an) 0.851890,
   // X(ab) 0.145144, X(or) 0.002966.
-  EXPECT_NEAR(sample.xan, 0.851890, 5e-6);
+  EXPECT_NEAR(*sample.xan, 0.851890, 5e-6);
   EXPECT_NEAR(sample.xab, 0.145144, 5e-6);
-  EXPECT_NEAR(sample.xOr, 0.002966, 5e-6);
+  EXPECT_NEAR(*sample.xOr, 0.002966, 5e-6);
   EXPECT_NE(outcome.report.find("         x(ab) in plag: 0.15\n"
                                 "         x(an) in plag: 0.85   x(or): "
                                 "0.00\n"),
@@ -184,7 +186,7 @@ TEST(TableRuns, GivenFractionsWinAndDisagreementsAreNoted) {
   const Outcome outcome = runTable(path);
   ASSERT_EQ(outcome.samples.size(), 2u);
   EXPECT_EQ(outcome.samples[1].sample.xab, 0.65);
-  EXPECT_EQ(outcome.samples[1].sample.xan, 0.33);
+  EXPECT_EQ(*outcome.samples[1].sample.xan, 0.33);
   const std::string notes = noteTexts(outcome);
   EXPECT_NE(notes.find("given X(ab) 0.650, X(an) 0.330; the plagioclase "
                        "oxides give X(ab) 0.145, X(an) 0.852"),
@@ -226,12 +228,12 @@ TEST(TableRuns, ARowsPressureGivesBothThermometersThere) {
     writeFileBytes(path, "Sample," + std::string(kOxideHeadings) + ",XAb," +
                              c.heading + "\nw," + std::string(kWorkedOxides) +
                              ",0.65," + c.value + "\n");
-    tables::InputOptions options;
+    InputOptions options;
     options.table.analysis.pressureColumn = c.column;
     const Outcome outcome = runTable(path, options);
     ASSERT_EQ(outcome.error, "");
     ASSERT_EQ(outcome.samples.size(), 1u);
-    EXPECT_DOUBLE_EQ(outcome.samples[0].sample.pressure, c.kbar);
+    EXPECT_DOUBLE_EQ(*outcome.samples[0].sample.pressure, c.kbar);
     // 792.67 - 8.53 x 4.2 = 756.8 and 734.53 + 3.32 x 4.2 = 748.5 (the
     // worked example's lines between 0 and 5 kbar).
     EXPECT_NE(
@@ -268,13 +270,13 @@ class Pairing : public ::testing::Test {
 };
 
 TEST_F(Pairing, ByNameByColumnAndEveryPair) {
-  tables::InputOptions options;
+  InputOptions options;
   options.plagioclaseFile = plagioclases;
   Outcome byName = runTable(amphiboles, options);
   ASSERT_EQ(byName.error, "");
   EXPECT_EQ(names(byName), (std::vector<std::string>{"A1", "A2"}));
   // A1 pairs with the An 85 plagioclase named A1.
-  EXPECT_NEAR(byName.samples[0].sample.xan, 0.851890, 5e-6);
+  EXPECT_NEAR(*byName.samples[0].sample.xan, 0.851890, 5e-6);
   EXPECT_EQ(byName.samples[0].sample.plagioclase, PlagioclaseSource::kOxides);
 
   options.table.analysis.pairColumn = "grain";
@@ -296,13 +298,13 @@ TEST_F(Pairing, ASemicolonPlagioclaseExportIsReadByItsOwnHeader) {
                  "Sample;SiO2_Plag;Al2O3_Plag;CaO_Plag;Na2O_Plag;K2O_Plag\n"
                  "A1;46,8;34,2;17,1;1,61;0,05\n"
                  "A2;60,2;24,9;6,8;7,6;0,5\n");
-  tables::InputOptions options;
+  InputOptions options;
   options.plagioclaseFile = plagioclases;
   const Outcome outcome = runTable(amphiboles, options);
   ASSERT_EQ(outcome.error, "");
   ASSERT_EQ(outcome.samples.size(), 2u);
   // The same analysis as the comma table's A1 above.
-  EXPECT_NEAR(outcome.samples[0].sample.xan, 0.851890, 5e-6);
+  EXPECT_NEAR(*outcome.samples[0].sample.xan, 0.851890, 5e-6);
   for (const Note& note : outcome.notes) {
     EXPECT_EQ(note.text.find("no column for"), std::string::npos) << note.text;
   }
@@ -311,7 +313,7 @@ TEST_F(Pairing, ASemicolonPlagioclaseExportIsReadByItsOwnHeader) {
 TEST_F(Pairing, AnAmphiboleWithoutPartnerIsAnError) {
   writeFileBytes(plagioclases,
                  "Name,SiO2,Al2O3,CaO,Na2O,K2O\nA1,46.8,34.2,17.1,1.61,0.05\n");
-  tables::InputOptions options;
+  InputOptions options;
   options.plagioclaseFile = plagioclases;
   const Outcome outcome = runTable(amphiboles, options);
   EXPECT_EQ(outcome.error, "Invalid input");

@@ -35,16 +35,16 @@ struct Outcome {
 
 Outcome runOn(std::string_view input) {
   Outcome outcome;
-  BatchRun run;
-  run.input = inputFromBytes(input);
-  run.output = outputToString(outcome.report);
+  NoteList notes;
+  RunFiles files = testing_support::textRunFiles(
+      input, outputToString(outcome.report), notes);
   try {
-    runBatch(run);
+    runBatch(files, RunSettings{}, notes);
   } catch (const InOutError& error) {
     outcome.error = error.what();
     outcome.problem = error.inputProblem();
   }
-  outcome.notes = run.notes.all();
+  outcome.notes = notes.all();
   return outcome;
 }
 
