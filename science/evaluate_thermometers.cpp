@@ -43,6 +43,12 @@ void fire(ThermometerResult& result, ValidityLimit limit) {
   warnings.append(validityLimitLabel(limit).substr(0, kMax - warnings.size()));
 }
 
+// The site allocation of Holland & Blundy (1994, appendix) for a formula on
+// 23 oxygens: Si fills T2 (four sites) and shares T1 (four sites) with Al,
+// so XSi(T1) = (Si - 4)/4 and XAl(T1) = (8 - Si)/4; the Al left over,
+// Al - (8 - Si), goes to M2 (two sites). The cations beyond the 13 of the
+// C and T sites other than Ca, Na and K (cm) sit on M4 beside Ca, and Na
+// fills M4 up to 2 before the rest goes to A, which K and vacancies share.
 SiteFractions siteFractions(const CationSet& cations) {
   const std::array<double, kOxideCount + 1>& cat = cations.cat;
   const double si = cat[kSi], al = cat[kAl];

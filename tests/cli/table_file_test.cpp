@@ -13,6 +13,7 @@
 #include "base/inout_error.h"
 #include "files/byte_files.h"
 #include "run/run_batch.h"
+#include "tests/support/run_support.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "science/formula.h"
 #include "science/pressure_temperature.h"
 #include "science/thermometers.h"
+#include "tests/support/run_support.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "files/byte_files.h"
 #include "run/run_batch.h"
 #include "tests/run/run_ways.h"
+#include "tests/support/run_support.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "files/byte_files.h"
 #include "outputs/report_block.h"
 #include "tests/run/run_ways.h"
+#include "tests/support/run_support.h"
 #include "tests/support/test_support.h"
 
 namespace {

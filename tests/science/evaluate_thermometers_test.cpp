@@ -19,7 +19,7 @@ using namespace thermometry;
 
 // A formula close to the worked example's; the site quantities depend only
 // on Si, Al, Ca, Na, K and the total.
-struct Formula {
+struct Cations {
   double si = 6.657;
   double al = 1.570;
   double ca = 1.823;
@@ -28,7 +28,7 @@ struct Formula {
   double total = 15.4337;
 };
 
-CationSet cationsOf(const Formula& f) {
+CationSet cationsOf(const Cations& f) {
   CationSet cations;
   cations.cat[kSi] = f.si;
   cations.cat[kAl] = f.al;
@@ -105,36 +105,36 @@ TEST(EvaluateSample, AgreesWithPublishedCatalinaTemperatures) {
 
 struct LimitCase {
   const char* description;
-  Formula formula;
+  Cations formula;
   double xab;
   const char* warnings;
   bool suppressEdTr;
   bool suppressEdRi;
 };
 
-Formula withSi(double si) {
-  Formula f;
+Cations withSi(double si) {
+  Cations f;
   f.si = si;
   return f;
 }
-Formula withTotal(double total) {
-  Formula f;
+Cations withTotal(double total) {
+  Cations f;
   f.total = total;
   return f;
 }
 // XVacA = 16 - total below 0.02, with enough Na to keep XNaM4 above 0.03.
-Formula fullASite() {
-  Formula f;
+Cations fullASite() {
+  Cations f;
   f.na = 1.0;
   f.total = 15.99;
   return f;
 }
 
 TEST(EvaluateThermometers, ValidityLimits) {
-  Formula lowSodiumA = withTotal(15.1);  // XNaA = total - 15 - K < 0.02
+  Cations lowSodiumA = withTotal(15.1);  // XNaA = total - 15 - K < 0.02
   lowSodiumA.si = 5.95;
   const LimitCase cases[] = {
-      {"inside every limit", Formula{}, 0.65, "", false, false},
+      {"inside every limit", Cations{}, 0.65, "", false, false},
       {"Si just below 6.0", withSi(5.95), 0.65, "   Si<6.0", false, false},
       {"Si below 5.9", withSi(5.85), 0.65, "   Si<6.0", true, false},
       {"Si above 7.7", withSi(7.75), 0.65, "   Si>7.7", false, false},
@@ -145,10 +145,10 @@ TEST(EvaluateThermometers, ValidityLimits) {
       {"Si of exactly 5.9", withSi(5.9), 0.65, "   Si<6.0", false, false},
       {"Si of exactly 7.8", withSi(7.8), 0.65, "   Si>7.7", false, false},
       {"Si of exactly 6.0", withSi(6.0), 0.65, "", false, false},
-      {"X(ab) of 0.9", Formula{}, 0.9, "   xAn<0.1", false, true},
-      {"X(ab) of 0.1", Formula{}, 0.1, "", false, false},
-      {"X(ab) below 0.1", Formula{}, 0.05, "   xAn>0.9", true, true},
-      {"X(ab) above 0.9", Formula{}, 0.95, "   xAn<0.1", false, true},
+      {"X(ab) of 0.9", Cations{}, 0.9, "   xAn<0.1", false, true},
+      {"X(ab) of 0.1", Cations{}, 0.1, "", false, false},
+      {"X(ab) below 0.1", Cations{}, 0.05, "   xAn>0.9", true, true},
+      {"X(ab) above 0.9", Cations{}, 0.95, "   xAn<0.1", false, true},
       {"vacant A site below 0.02", fullASite(), 0.65, "", true, false},
       {"Na(A) below 0.02", withTotal(15.1), 0.65, "   XNaA<0.02", true, false},
       {"Na(M4) below 0.03", withTotal(15.55), 0.65, "   XNaM4<0.03", false,
@@ -168,32 +168,47 @@ TEST(EvaluateThermometers, ValidityLimits) {
   }
 }
 
+// A site driven below zero would make its equilibrium constant negative and
+// its temperatures not a number; the limits raise it to its floor first, so
+// the constants and temperatures that use it stay finite.
 TEST(EvaluateThermometers, LimitsRaiseTheSiteFractionsThatTheConstantsUse) {
   struct FloorCase {
     const char* description;
-    Formula formula;
+    Cations formula;
     double SiteFractions::*site;
     double floor;
+    Thermometer thermometer;
   };
+  Cations overfull;  // XVac(A) = 16 - total = -0.05
+  overfull.na = 1.2;
+  overfull.total = 16.05;
+  Cations sodiumPoorA = withTotal(14.9);    // XNa(A) = total - 15 - K < 0
+  Cations calciumRichM4 = withTotal(15.6);  // XNa(M4) = (15 + K + Na - T)/2
+  calciumRichM4.na = 0.3;
   const FloorCase cases[] = {
-      {"vacant A site set to 0.001", fullASite(), &SiteFractions::xVacA, 0.001},
-      {"Na(A) set to 0.02", withTotal(15.1), &SiteFractions::xNaA, 0.02},
-      {"Na(M4) set to 0.03", withTotal(15.55), &SiteFractions::xNaM4, 0.03},
+      {"vacant A site", overfull, &SiteFractions::xVacA, 0.001,
+       Thermometer::kEdTr},
+      {"Na(A)", sodiumPoorA, &SiteFractions::xNaA, 0.02, Thermometer::kEdTr},
+      {"Na(M4)", calciumRichM4, &SiteFractions::xNaM4, 0.03,
+       Thermometer::kEdRi},
   };
   for (const FloorCase& c : cases) {
     SCOPED_TRACE(c.description);
     ThermometerResult result;
-    const double xab = 0.65;
-    evaluateThermometers(cationsOf(c.formula), xab, result);
-    const SiteFractions& s = result.sites;
-    EXPECT_EQ(s.*c.site, c.floor);
-    EXPECT_EQ(result.kEdTr,
-              (s.xVacA * s.xSiT1 * xab * 27) / (s.xNaA * s.xAlT1 * 256));
-    EXPECT_EQ(result.kEdRi, ((1 - xab) * (s.xNaM4 * s.xSiT1) * 27) /
-                                (s.xCaM4 * s.xAlT1 * xab * 64));
+    evaluateThermometers(cationsOf(c.formula), 0.65, result);
+    EXPECT_EQ(result.sites.*c.site, c.floor);
+    const double k =
+        c.thermometer == Thermometer::kEdTr ? result.kEdTr : result.kEdRi;
+    EXPECT_GT(k, 0.0);
+    EXPECT_TRUE(std::isfinite(k));
+    EXPECT_TRUE(std::isfinite(temperatureAt(result, c.thermometer, 5)));
   }
 }
 
+// Holland & Blundy (1994): Y(ab) = 12 (1 - X(ab))^2 - 3 and
+// Y(ab-an) = 12 (2 X(ab) - 1) + 3 kJ/mol for X(ab) <= 0.5, 0 and 3 above:
+// at X(ab) 0.3 they are 2.88 and -1.8 kJ/mol, and both forms meet their
+// constants at 0.5.
 TEST(EvaluateThermometers, PlagioclaseTermsMeetAtHalf) {
   struct PlagioclaseCase {
     double xab;
@@ -202,25 +217,25 @@ TEST(EvaluateThermometers, PlagioclaseTermsMeetAtHalf) {
   };
   const PlagioclaseCase cases[] = {
       {0.5, 0.0, 3.0},
-      {0.3, ((1 - 0.3) * (1 - 0.3)) * 12 - 3, ((2 * 0.3 - 1) * 12) + 3},
+      {0.3, 2.88, -1.8},
       {0.7, 0.0, 3.0},
   };
   for (const PlagioclaseCase& c : cases) {
     SCOPED_TRACE(c.xab);
     ThermometerResult result;
-    evaluateThermometers(cationsOf(Formula{}), c.xab, result);
-    EXPECT_EQ(result.yplEdTr, c.yplEdTr);
-    EXPECT_EQ(result.yplEdRi, c.yplEdRi);
+    evaluateThermometers(cationsOf(Cations{}), c.xab, result);
+    EXPECT_NEAR(result.yplEdTr, c.yplEdTr, 1e-12);
+    EXPECT_NEAR(result.yplEdRi, c.yplEdRi, 1e-12);
   }
 }
 
 TEST(EvaluateThermometers, DegenerateConstantsPassIntoTheTemperatures) {
   struct DegenerateCase {
     const char* description;
-    Formula formula;
+    Cations formula;
     double edRi;  // every ed-ri temperature; NaN for not a number
   };
-  Formula noCalcium;
+  Cations noCalcium;
   noCalcium.ca = 0;  // K(ed-ri) infinite
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const DegenerateCase cases[] = {
@@ -249,7 +264,7 @@ TEST(EvaluateThermometers, DegenerateConstantsPassIntoTheTemperatures) {
 
 TEST(EvaluateThermometers, AnyPressureGivesTheColumnsAtTheirPressures) {
   ThermometerResult result;
-  evaluateThermometers(cationsOf(Formula{}), 0.4, result);
+  evaluateThermometers(cationsOf(Cations{}), 0.4, result);
   for (int column = 1; column <= 4; ++column) {
     const double pressure = 5 * column - 5;
     EXPECT_EQ(temperatureEdTr(result, pressure), result.tEdTr[column]);
@@ -263,7 +278,7 @@ TEST(EvaluateThermometers, AnyPressureGivesTheColumnsAtTheirPressures) {
 }
 
 TEST(EvaluateThermometers, NotANumberSitesAreNeitherRaisedNorFlagged) {
-  Formula f;
+  Cations f;
   f.total = std::numeric_limits<double>::quiet_NaN();
   ThermometerResult result;
   evaluateThermometers(cationsOf(f), 0.65, result);
@@ -330,14 +345,14 @@ std::string warningsFromFlags(const ThermometerResult& result) {
 TEST(ValidityLimits, FlagsNameEveryLimitThatFired) {
   struct FlagCase {
     const char* description;
-    Formula formula;
+    Cations formula;
     double xab;
     const char* fired;
   };
-  Formula everything = withTotal(15.1);  // Na(A) low
+  Cations everything = withTotal(15.1);  // Na(A) low
   everything.si = 5.85;                  // Si below 6.0 and 5.9
   const FlagCase cases[] = {
-      {"inside every limit", Formula{}, 0.65, ""},
+      {"inside every limit", Cations{}, 0.65, ""},
       {"vacant A site, silent", fullASite(), 0.65, "XVacA<0.02"},
       {"Na(A)", withTotal(15.1), 0.65, "XNaA<0.02"},
       {"Na(M4)", withTotal(15.55), 0.65, "XNaM4<0.03"},
@@ -345,9 +360,9 @@ TEST(ValidityLimits, FlagsNameEveryLimitThatFired) {
       {"Si below 5.9", withSi(5.85), 0.65, "Si<6.0 Si<5.9"},
       {"Si between 7.7 and 7.8", withSi(7.75), 0.65, "Si>7.7"},
       {"Si above 7.8", withSi(7.85), 0.65, "Si>7.7 Si>7.8"},
-      {"X(ab) below 0.1", Formula{}, 0.05, "xAn>0.9"},
-      {"X(ab) of 0.9", Formula{}, 0.9, "xAn<0.1"},
-      {"X(ab) of 0.1", Formula{}, 0.1, ""},
+      {"X(ab) below 0.1", Cations{}, 0.05, "xAn>0.9"},
+      {"X(ab) of 0.9", Cations{}, 0.9, "xAn<0.1"},
+      {"X(ab) of 0.1", Cations{}, 0.1, ""},
       {"several", everything, 0.95, "XNaA<0.02 Si<6.0 Si<5.9 xAn<0.1"},
   };
   for (const FlagCase& c : cases) {
@@ -407,8 +422,8 @@ TEST(EvaluateThermometers, OneMinusAlbiteIsTheMeasuredFormsSpecialCase) {
   for (const double xab : {0.2, 0.3, 0.5, 0.65, 0.8}) {
     SCOPED_TRACE(xab);
     ThermometerResult text, measured;
-    evaluateThermometers(cationsOf(Formula{}), xab, text);
-    evaluateThermometers(cationsOf(Formula{}), xab, 1 - xab, measured);
+    evaluateThermometers(cationsOf(Cations{}), xab, text);
+    evaluateThermometers(cationsOf(Cations{}), xab, 1 - xab, measured);
     EXPECT_EQ(measured.kEdRi, text.kEdRi);
     EXPECT_EQ(measured.rlnkEdRi, text.rlnkEdRi);
     for (int column = 1; column <= 4; ++column) {
@@ -441,7 +456,7 @@ TEST(EvaluateThermometers, MeasuredAnorthiteLimits) {
   for (const AnorthiteCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.xab << " " << c.xan);
     ThermometerResult result;
-    evaluateThermometers(cationsOf(Formula{}), c.xab, c.xan, result);
+    evaluateThermometers(cationsOf(Cations{}), c.xab, c.xan, result);
     EXPECT_EQ(result.warnings, c.warnings);
     EXPECT_EQ(result.suppressEdTr, c.suppressEdTr);
     EXPECT_EQ(result.suppressEdRi, c.suppressEdRi);

@@ -1,5 +1,5 @@
-// Helpers shared by the engine tests: files, temporary folders and whole
-// runs from memory to memory.
+// Helpers shared by the engine tests: files, temporary folders, a device
+// that fills up, and the worked example as input text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,8 +18,6 @@
 
 #include "base/inout_error.h"
 #include "files/byte_files.h"
-#include "readers/text/text_source.h"
-#include "run/run_batch.h"
 
 namespace testing_support {
 
@@ -64,47 +62,6 @@ class TemporaryFolder {
  private:
   std::filesystem::path path_;
 };
-
-struct RunOutcome {
-  std::string report;
-  std::string error;  // message of the error that ended the run, if any
-  std::vector<thermometry::Note> notes;
-};
-
-// The files of a run of text-format bytes into `report`.
-inline thermometry::RunFiles textRunFiles(std::string_view input,
-                                          thermometry::OutputFile report,
-                                          thermometry::NoteList& notes) {
-  thermometry::RunFiles files;
-  files.source = std::make_unique<thermometry::TextSampleSource>(
-      thermometry::inputFromBytes(input), notes);
-  files.report = std::move(report);
-  return files;
-}
-
-// One batch run from bytes to bytes.
-inline RunOutcome runOnBytes(std::string_view input,
-                             const thermometry::RunSettings& settings = {}) {
-  RunOutcome outcome;
-  thermometry::NoteList notes;
-  thermometry::RunFiles files =
-      textRunFiles(input, thermometry::outputToString(outcome.report), notes);
-  try {
-    thermometry::runBatch(files, settings, notes);
-  } catch (const thermometry::InOutError& error) {
-    outcome.error = error.what();
-  }
-  outcome.notes = notes.all();
-  return outcome;
-}
-
-// The same, telling `observer` of each sample.
-inline RunOutcome runOnBytes(std::string_view input,
-                             thermometry::SampleObserver& observer) {
-  thermometry::RunSettings settings;
-  settings.observers.push_back(&observer);
-  return runOnBytes(input, settings);
-}
 
 // A device that takes `capacity` bytes and then fails like a full disk.
 class FillingSink final : public thermometry::ByteSink {

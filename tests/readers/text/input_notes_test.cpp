@@ -18,6 +18,7 @@
 #include "base/notes.h"
 #include "files/byte_files.h"
 #include "run/run_batch.h"
+#include "tests/support/run_support.h"
 #include "tests/support/test_support.h"
 
 namespace {
