@@ -1,6 +1,8 @@
 // The error prompt built on QMessageBox.
 #include "app/error_prompt.h"
 
+#include "app/path_text.h"
+
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -17,11 +19,6 @@ namespace {
 
 // QMessageBox's own name for the label of its informative text.
 constexpr const char* kInformativeLabelName = "qt_msgbox_informativelabel";
-
-QString fromBytes(const std::string& bytes) {
-  // Messages may carry a path, whose bytes are the file system's.
-  return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
 
 QString inputProblemDetail(const thermometry::InputProblem& problem) {
   std::string detail;

@@ -1,6 +1,8 @@
 // The main window and its three commands.
 #include "app/form1.h"
 
+#include "app/path_text.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -67,14 +69,6 @@ QFont pitchedFont(const char* family, int pixels, bool fixedPitch) {
                          fixedPitch ? QFont::TypeWriter : QFont::SansSerif);
   font.setFixedPitch(fixedPitch);
   return font;
-}
-
-QString fromBytes(const std::string& bytes) {
-  return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
-std::string toBytes(const QString& text) {
-  return QFile::encodeName(text).toStdString();
 }
 
 [[noreturn]] void endProgramNow(int status) {

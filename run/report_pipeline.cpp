@@ -123,7 +123,7 @@ bool ReportPipeline::fill(Batch& batch) {
   while (batch.count < samplesPerBatch_) {
     Slot& slot = batch.slots[batch.count];
     if (!source_.nextSample(slot.sample)) return false;
-    slot.formula = recalculateFormula(readerTable_, slot.sample.wt);
+    recalculateFormula(readerTable_, slot.sample.wt, slot.formula);
     notes_.mark(slot.notes);
     ++batch.count;  // only a slot kept whole is written
   }

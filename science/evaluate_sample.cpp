@@ -7,7 +7,7 @@ namespace thermometry {
 
 void evaluateFormula(const OxideTable& table, const SampleRecord& sample,
                      Evaluation& evaluation) {
-  evaluation.formula = recalculateFormula(table, sample.wt);
+  recalculateFormula(table, sample.wt, evaluation.formula);
 }
 
 void evaluateAfterFormula(const SampleRecord& sample,
@@ -22,8 +22,12 @@ void evaluateAfterFormula(const SampleRecord& sample,
     return TemperaturePair{temperatureEdTr(result, pressure),
                            temperatureEdRi(result, pressure)};
   };
-  evaluation.atExtraPressure.resize(settings.extraPressures.size());
-  for (std::size_t k = 0; k < settings.extraPressures.size(); ++k) {
+  // A report alone asks for nothing more: its run pays nothing here.
+  const std::size_t pressures = settings.extraPressures.size();
+  if (evaluation.atExtraPressure.size() != pressures) {
+    evaluation.atExtraPressure.resize(pressures);
+  }
+  for (std::size_t k = 0; k < pressures; ++k) {
     evaluation.atExtraPressure[k] = bothAt(settings.extraPressures[k]);
   }
   if (sample.pressure && std::isfinite(*sample.pressure)) {
@@ -32,8 +36,11 @@ void evaluateAfterFormula(const SampleRecord& sample,
     evaluation.atSamplePressure.reset();
   }
 
-  evaluation.solutions.resize(settings.barometers.size());
-  for (std::size_t b = 0; b < settings.barometers.size(); ++b) {
+  const std::size_t barometers = settings.barometers.size();
+  if (evaluation.solutions.size() != barometers) {
+    evaluation.solutions.resize(barometers);
+  }
+  for (std::size_t b = 0; b < barometers; ++b) {
     for (const Thermometer thermometer : kThermometers) {
       const std::size_t t = indexOf(thermometer);
       const CalibrationShift shift =

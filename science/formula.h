@@ -45,5 +45,8 @@ CationSet oxidesToCations(const OxideTable& table, const SlotArray<double>& wt,
 // iron when the analysis gives none.
 Formula recalculateFormula(const OxideTable& table,
                            const SlotArray<double>& wt);
+// The same into a record that a run reuses sample after sample.
+void recalculateFormula(const OxideTable& table, const SlotArray<double>& wt,
+                        Formula& formula);
 
 }  // namespace thermometry

@@ -136,12 +136,17 @@ CationSet oxidesToCations(const OxideTable& table, const SlotArray<double>& wt,
   return cations;
 }
 
-Formula recalculateFormula(const OxideTable& table,
-                           const SlotArray<double>& wt) {
-  Formula formula;
+void recalculateFormula(const OxideTable& table, const SlotArray<double>& wt,
+                        Formula& formula) {
   std::copy_n(wt.begin(), formula.wt.size(), formula.wt.begin());
   formula.cations = oxidesToCations(table, wt, kOxideCount, 23.0);
   if (estimatesFerricIron(wt)) estimateFerricIron(formula);
+}
+
+Formula recalculateFormula(const OxideTable& table,
+                           const SlotArray<double>& wt) {
+  Formula formula;
+  recalculateFormula(table, wt, formula);
   return formula;
 }
 

@@ -13,7 +13,8 @@ namespace thermometry {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// What a statistic of too few draws is.
+constexpr double kNoStatistic = std::numeric_limits<double>::quiet_NaN();
 
 // numpy's _lerp: a + (b - a) t, or b - (b - a)(1 - t) for t >= 0.5, which
 // keeps the result within [a, b] and exact at t = 1.
@@ -55,7 +56,7 @@ double rankOf(double p, std::size_t n) {
 }  // namespace
 
 double mean(std::span<const double> values) {
-  if (values.empty()) return kNaN;
+  if (values.empty()) return kNoStatistic;
   const double first = values.front();
   const double sum =
       sumOf(values.size(), [&](std::size_t i) { return values[i] - first; });
@@ -63,7 +64,7 @@ double mean(std::span<const double> values) {
 }
 
 double sampleStandardDeviation(std::span<const double> values, double mean) {
-  if (values.size() < 2) return kNaN;
+  if (values.size() < 2) return kNoStatistic;
   const double sum = sumOf(values.size(), [&](std::size_t i) {
     const double deviation = values[i] - mean;
     return deviation * deviation;
@@ -72,7 +73,7 @@ double sampleStandardDeviation(std::span<const double> values, double mean) {
 }
 
 double correlation(std::span<const double> x, std::span<const double> y) {
-  if (x.size() != y.size() || x.size() < 2) return kNaN;
+  if (x.size() != y.size() || x.size() < 2) return kNoStatistic;
   const double meanX = mean(x);
   const double meanY = mean(y);
   const auto sum = [&](auto term) { return sumOf(x.size(), term); };
@@ -82,12 +83,12 @@ double correlation(std::span<const double> x, std::span<const double> y) {
       sum([&](std::size_t i) { return (y[i] - meanY) * (y[i] - meanY); });
   const double xy =
       sum([&](std::size_t i) { return (x[i] - meanX) * (y[i] - meanY); });
-  if (xx == 0 || yy == 0) return kNaN;
+  if (xx == 0 || yy == 0) return kNoStatistic;
   return xy / std::sqrt(xx * yy);
 }
 
 double percentile(std::span<double> values, double p) {
-  if (values.empty()) return kNaN;
+  if (values.empty()) return kNoStatistic;
   std::sort(values.begin(), values.end());
   return interpolatePercentile(values.size(), p,
                                [values](std::size_t k) { return values[k]; });
@@ -100,7 +101,7 @@ DrawSummary summarise(std::span<double> values) {
   summary.mean = mean(values);
   summary.sd = sampleStandardDeviation(values, summary.mean);
   if (n == 0) {
-    summary.p2_5 = summary.p50 = summary.p97_5 = kNaN;
+    summary.p2_5 = summary.p50 = summary.p97_5 = kNoStatistic;
     return summary;
   }
   const auto at = [values](std::size_t k) { return values[k]; };
