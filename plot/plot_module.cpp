@@ -3,7 +3,6 @@
 // exception crosses into the program that loaded the module.
 #include "plot/plot_module.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
