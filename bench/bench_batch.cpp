@@ -2,7 +2,9 @@
 // sample count it writes one synthetic input file, runs the real executable
 // on it a few times and keeps the fastest run, so the figures include
 // process start-up, reading, evaluation and writing the report to disk; and
-// it times `cp` of the report it wrote, as the yardstick of the disk.
+// it times `cp` of the report it wrote, as the yardstick of the disk. First
+// it times start-up: runs of one sample, with and without a diagram, which
+// is what a shell loop over many small files pays for each file.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -41,7 +43,12 @@ constexpr const char* kDefaultTool = "";
 
 constexpr std::string_view kUsage =
     "Usage: bench_batch [OPTIONS] [-- TOOL_ARGS...]\n"
-    "Runs tavrix-batch on synthetic inputs of several sizes and prints, per\n"
+    "First times the start-up of tavrix-batch: the fastest of many runs\n"
+    "of one sample (with TOOL_ARGS, then also drawing an SVG diagram),\n"
+    "of '--version', and of 'true' (the floor the fork of this driver\n"
+    "sets), each with the least CPU time and the highest peak memory.\n"
+    "Then runs tavrix-batch on synthetic inputs of several sizes and prints, "
+    "per\n"
     "size, the best wall time, the samples per second, the peak resident\n"
     "memory of the tool and the size of its report; then copies the report\n"
     "with cp as many times and prints the best time of that and the ratio\n"
@@ -54,6 +61,8 @@ constexpr std::string_view kUsage =
     "  --sizes LIST    sample counts, comma-separated\n"
     "                  (default 1000,10000,100000,1000000)\n"
     "  --runs K        timed runs per size; the fastest is shown (default 3)\n"
+    "  --startup-runs K  runs of each start-up case (default 50; 0 skips\n"
+    "                  them)\n"
     "  --seed N        seed of the synthetic analyses (default 1)\n"
     "  --cpu K         pin the tool to CPU K\n"
     "  --tmpdir DIR    where the scratch folder is made (default $TMPDIR or\n"
@@ -74,6 +83,7 @@ struct Options {
   std::string tool = kDefaultTool;
   std::vector<std::uint64_t> sizes = {1000, 10000, 100000, 1000000};
   int runs = 3;
+  int startupRuns = 50;
   std::uint64_t seed = 1;
   int cpu = -1;
   std::string tmpdir;
@@ -317,6 +327,79 @@ Measurement measure(const Options& options, const fs::path& folder,
   return m;
 }
 
+// The best of `runs` runs of one command: wall time and CPU time are each
+// the least over the runs (the machine is shared; CPU time is disturbed
+// less), peak memory the highest.
+RunResult bestOf(int runs, const std::string& program,
+                 const std::vector<std::string>& args, const fs::path& folder,
+                 int cpu) {
+  RunResult best;
+  for (int run = 0; run < runs; ++run) {
+    const RunResult r =
+        runOnce(program, args, (folder / "tool-stdout.txt").string(), cpu,
+                (folder / "tool-messages.txt").string());
+    if (run == 0 || r.seconds < best.seconds) best.seconds = r.seconds;
+    if (run == 0 || r.cpuSeconds < best.cpuSeconds) {
+      best.cpuSeconds = r.cpuSeconds;
+    }
+    best.peakRssKiB = std::max(best.peakRssKiB, r.peakRssKiB);
+  }
+  return best;
+}
+
+// What a run of one small file costs: the program's start-up, which a shell
+// loop over hundreds of files pays for each. Linux counts the pages of this
+// driver copied at fork() in the child's peak memory too: the line of
+// 'true' is that floor.
+void measureStartup(const Options& options, const fs::path& folder) {
+  fs::create_directories(folder);
+  const fs::path input = folder / "one-sample.txt";
+  generateInput(input, 1, options.seed);
+  std::vector<std::string> args;
+  bool draws = false;
+  for (const std::string& arg : options.toolArgs) {
+    args.push_back(
+        replaceAll(replaceAll(arg, "{dir}", folder.string()), "{n}", "1"));
+    draws = draws || arg == "--plot" || arg.starts_with("--plot=");
+  }
+  std::vector<std::string> plotArgs = args;
+  plotArgs.insert(plotArgs.end(), {"--plot", (folder / "pt.svg").string()});
+  args.push_back(input.string());
+  plotArgs.push_back(input.string());
+
+  struct Case {
+    std::string label;
+    std::string program;
+    std::vector<std::string> args;
+    bool mayFail = false;  // an older or foreign tool has no --version
+  };
+  const std::string tool = fs::path(options.tool).filename().string();
+  std::vector<Case> cases = {{"one sample", options.tool, args}};
+  if (!draws) {
+    cases.push_back({"one sample, --plot .svg", options.tool, plotArgs});
+  }
+  cases.push_back(
+      {"'" + tool + " --version'", options.tool, {"--version"}, true});
+  cases.push_back({"'true' (the fork's floor)", "true", {}});
+
+  std::printf("start-up: fastest of %d runs, least CPU, highest peak RSS\n",
+              options.startupRuns);
+  std::printf("%-28s %10s %8s %13s\n", "", "seconds", "cpu s", "peak RSS KiB");
+  for (const Case& c : cases) {
+    RunResult r;
+    try {
+      r = bestOf(options.startupRuns, c.program, c.args, folder, options.cpu);
+    } catch (const Failure&) {
+      if (!c.mayFail) throw;
+      continue;
+    }
+    std::printf("%-28s %10.4f %8.4f %13ld\n", c.label.c_str(), r.seconds,
+                r.cpuSeconds, r.peakRssKiB);
+    std::fflush(stdout);
+  }
+  std::printf("\n");
+}
+
 std::optional<Options> parseArguments(int argc, char** argv, int& exitCode) {
   Options options;
   exitCode = 0;
@@ -349,6 +432,14 @@ std::optional<Options> parseArguments(int argc, char** argv, int& exitCode) {
                std::nullopt;
       }
       options.runs = static_cast<int>(runs);
+    } else if (argument == "--startup-runs") {
+      std::uint64_t runs = 0;
+      if (!value() || !parseUnsigned(text, runs) || runs > 10000) {
+        return exitCode =
+                   usageError("--startup-runs needs a count from 0 to 10000"),
+               std::nullopt;
+      }
+      options.startupRuns = static_cast<int>(runs);
     } else if (argument == "--seed") {
       if (!value() || !parseUnsigned(text, options.seed)) {
         return exitCode = usageError("--seed needs a whole number"),
@@ -419,12 +510,21 @@ int main(int argc, char** argv) {
   const bool showOther = !options.toolArgs.empty();
   std::printf("tool: %s%s\n", options.tool.c_str(),
               quoted(options.toolArgs).c_str());
-  std::printf("best of %d run%s per size, seed %llu%s\n\n", options.runs,
-              options.runs == 1 ? "" : "s",
-              static_cast<unsigned long long>(options.seed),
+  std::printf("seed %llu%s\n\n", static_cast<unsigned long long>(options.seed),
               options.cpu >= 0
                   ? (", on CPU " + std::to_string(options.cpu)).c_str()
                   : "");
+  if (options.startupRuns > 0) {
+    try {
+      measureStartup(options, scratch / "start-up");
+    } catch (const Failure& failure) {
+      std::fprintf(stderr, "bench_batch: %s\n(inputs kept in %s)\n",
+                   failure.message.c_str(), scratch.c_str());
+      return 1;
+    }
+  }
+  std::printf("best of %d run%s per size\n", options.runs,
+              options.runs == 1 ? "" : "s");
   std::printf("%10s %10s %12s %8s %13s %14s %9s %6s%s\n", "samples", "seconds",
               "samples/s", "cpu s", "peak RSS KiB", "report bytes", "cp s",
               "x cp", showOther ? "    other bytes" : "");
@@ -468,27 +568,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // The same executable doing no work: what start-up alone costs. Linux
-  // also counts this driver's anonymous pages at exec() in a child's peak,
-  // so a figure close to this one is start-up, not samples.
   std::printf("\npeak RSS growth from %llu to %llu samples: %+ld KiB\n",
               static_cast<unsigned long long>(options.sizes.front()),
               static_cast<unsigned long long>(options.sizes.back()),
               lastRss - firstRss);
-  try {
-    RunResult idle;
-    for (int run = 0; run < options.runs; ++run) {
-      const RunResult r = runOnce(options.tool, {"--version"},
-                                  (scratch / "version.txt").string(), -1);
-      if (run == 0 || r.seconds < idle.seconds) idle.seconds = r.seconds;
-      idle.peakRssKiB = std::max(idle.peakRssKiB, r.peakRssKiB);
-    }
-    std::printf("start-up alone ('%s --version'): %.4f s, %ld KiB peak RSS\n",
-                fs::path(options.tool).filename().c_str(), idle.seconds,
-                idle.peakRssKiB);
-  } catch (const Failure&) {
-    // An older or foreign tool without --version: no baseline then.
-  }
   if (options.keep) {
     std::printf("inputs and reports kept in %s\n", scratch.c_str());
   } else {

@@ -17,7 +17,7 @@
 #include "cli/table_file.h"
 #include "files/byte_files.h"
 #include "plot/plot_error.h"
-#include "plot/write_pt_diagram.h"
+#include "plot/pt_diagram_file.h"
 #include "run/run_batch.h"
 #include "uncertainty/monte_carlo.h"
 
@@ -114,6 +114,15 @@ int main(int argc, char** argv) {
     std::printf("%s %s\n", kProgram, TAVRIX_VERSION);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
+  // A diagram that cannot be drawn is refused before any file is written.
+  if (!options.plot.empty()) {
+    try {
+      plot::checkPtDiagramFile(options.plot);
+    } catch (const plot::PlotError& error) {
+      printFailure(options.plot, error);
+      return 1;
+    }
+  }
 
   // Drawn before each sample is evaluated, read by the table and the
   // diagram.
@@ -164,7 +173,7 @@ int main(int argc, char** argv) {
   }
   if (diagram) {
     try {
-      plot::writePtDiagram(diagram->diagram(), options.plot);
+      plot::writePtDiagramFile(diagram->diagram(), options.plot);
     } catch (const plot::PlotError& error) {
       printFailure(options.plot,
                    error.osError() != 0

@@ -29,13 +29,6 @@ QString documentTitle(const PtDiagram& diagram) {
                                : QString::fromStdString(diagram.title);
 }
 
-std::string lowerCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 PlotError writeError(const std::string& path, int osError) {
   return PlotError("Cannot write the diagram to '" + path +
                        "': " + std::generic_category().message(osError),
@@ -107,20 +100,6 @@ void writeBytes(const QByteArray& bytes, const std::string& path) {
 }
 
 }  // namespace
-
-PlotFormat plotFormatForPath(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::size_t dot = path.find_last_of('.');
-  const std::string extension =
-      dot == std::string::npos || (slash != std::string::npos && dot < slash)
-          ? std::string()
-          : lowerCase(path.substr(dot));
-  if (extension == ".svg") return PlotFormat::svg;
-  if (extension == ".png") return PlotFormat::png;
-  if (extension == ".pdf") return PlotFormat::pdf;
-  throw PlotError("Cannot draw the diagram to '" + path +
-                  "': the file name must end in .svg, .png or .pdf");
-}
 
 PtPicture renderPtDiagram(const PtDiagram& diagram, int dotsPerInch) {
   const GuiApplicationScope gui;

@@ -7,19 +7,14 @@
 #include <QImage>
 #include <string>
 
+#include "plot/plot_format.h"
 #include "plot/pt_diagram.h"
 #include "plot/pt_mapping.h"
 
 namespace plot {
 
-enum class PlotFormat { svg, png, pdf };
-
 // Pixels per inch of the PNG picture: print quality, 2100 x 1500 pixels.
 inline constexpr int kPngDotsPerInch = 300;
-
-// From the extension, in any case: ".svg", ".png", ".pdf". Throws
-// PlotError for any other.
-PlotFormat plotFormatForPath(const std::string& path);
 
 // The diagram as a picture `dotsPerInch` pixels to the inch, with the
 // mapping of the axes to its pixels.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times tavrix-batch end to end on synthetic inputs of 1,000 to 1,000,000
-# samples and prints one line per size: best wall time, samples per second,
+# Times the start-up of tavrix-batch (runs of one sample, with and without a
+# diagram), then tavrix-batch end to end on synthetic inputs of 1,000 to
+# 1,000,000 samples, one line per size: best wall time, samples per second,
 # peak resident memory and report size. Builds nothing: run it on a build
 # folder that holds bench/bench_batch and cli/tavrix-batch (make bench does).
 #
@@ -15,6 +16,7 @@
 # Settings from the environment:
 #   TAVRIX_BENCH_SIZES  comma-separated sample counts
 #   TAVRIX_BENCH_RUNS   timed runs per size, the fastest is shown (default 3)
+#   TAVRIX_BENCH_STARTUP_RUNS  runs of each start-up case (default 50, 0 skips)
 #   TAVRIX_BENCH_SEED   seed of the synthetic analyses (default 1)
 #   TAVRIX_BENCH_CPU    pin tavrix-batch to this CPU
 #   TAVRIX_BENCH_MC     0 skips the Monte Carlo benchmark (bench_monte_carlo)
@@ -22,7 +24,7 @@
 set -euo pipefail
 
 if [[ $# -lt 1 || $1 == -h || $1 == --help ]]; then
-  sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 fi
 
@@ -40,6 +42,7 @@ done
 options=(--tool "$tool")
 [[ -n ${TAVRIX_BENCH_SIZES:-} ]] && options+=(--sizes "$TAVRIX_BENCH_SIZES")
 [[ -n ${TAVRIX_BENCH_RUNS:-} ]] && options+=(--runs "$TAVRIX_BENCH_RUNS")
+[[ -n ${TAVRIX_BENCH_STARTUP_RUNS:-} ]] && options+=(--startup-runs "$TAVRIX_BENCH_STARTUP_RUNS")
 [[ -n ${TAVRIX_BENCH_SEED:-} ]] && options+=(--seed "$TAVRIX_BENCH_SEED")
 [[ -n ${TAVRIX_BENCH_CPU:-} ]] && options+=(--cpu "$TAVRIX_BENCH_CPU")
 

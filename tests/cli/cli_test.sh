@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The command-line tool against real files: reports, messages, exit status.
-# Usage: cli_test.sh TAVRIX_BATCH TEST_DATA_DIR EXAMPLES_DIR
+# Usage: cli_test.sh TAVRIX_BATCH TEST_DATA_DIR EXAMPLES_DIR PLOT_MODULE
 set -u
 batch=$1
 data=$2
+module=$4
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -258,6 +259,62 @@ done
 run --plot "$work/tables/pt.bmp" "$work/tables/catalina-probe-export.csv"
 expect_status 1 "--plot to an unknown format"
 [[ "$err" == *"pt.bmp: "*".svg, .png or .pdf"* ]] || fail "--plot format message: [$err]"
+
+# A diagram that cannot be drawn is refused before anything is written: no
+# report, no table. The extension is matched in any case.
+mkdir "$work/early"
+cp "$examples/anderson2008-rimg69-catalina.txt" "$work/early/cat.txt"
+for name in pt.bmp pt pt.svg.txt .svg.d/pt; do
+  run --plot "$work/early/$name" --csv "$work/early/all.csv" "$work/early/cat.txt"
+  expect_status 1 "--plot $name"
+  expect_text "$err" "tavrix-batch: $work/early/$name: Cannot draw the diagram to '$work/early/$name': the file name must end in .svg, .png or .pdf." "--plot $name message"
+  [[ -e "$work/early/cat_o.txt" || -e "$work/early/all.csv" ]] && fail "--plot $name wrote before refusing"
+  rm -f "$work/early/cat_o.txt" "$work/early/all.csv"
+done
+run --plot "$work/early/PT.Svg" "$work/early/cat.txt"
+expect_status 0 "--plot .Svg"
+grep -q '<svg' "$work/early/PT.Svg" || fail "--plot .Svg wrote no SVG"
+
+# The drawing code is a module, loaded only by runs that draw: the program
+# maps no Qt library. A copy of the program without its module still writes
+# reports and refuses --plot before writing anything, saying why; with the
+# module at the same place relative to it, it draws what the built one drew.
+ldd "$batch" | grep -q 'libQt6' && fail "tavrix-batch maps Qt: $(ldd "$batch" | grep -c libQt6) libraries"
+module_place=$(realpath --relative-to="$(dirname "$(realpath "$batch")")" "$(realpath "$module")")
+mkdir -p "$work/moved/bin"
+cp "$batch" "$work/moved/bin/"
+cp "$examples/anderson2008-rimg69-catalina.txt" "$work/moved/cat.txt"
+run_moved() { local batch=$work/moved/bin/$(basename "$batch"); run "$@"; }
+run_moved "$work/moved/cat.txt"
+expect_status 0 "report without the drawing module"
+expect_same_file "$work/moved/cat_o.txt" "$examples/anderson2008-rimg69-catalina_o.txt" "report without the drawing module"
+rm "$work/moved/cat_o.txt"
+broken_module() { # WHAT: the module's file is missing, not a library, or of another build
+  mkdir -p "$(dirname "$work/moved/bin/$module_place")"
+  case $1 in
+    missing) rm -f "$work/moved/bin/$module_place" ;;
+    text) echo 'not a library' >"$work/moved/bin/$module_place" ;;
+    other) cp "$(ldd "$batch" | awk '$1 ~ /^libz\.so/ {print $3}')" "$work/moved/bin/$module_place" ;;
+  esac
+}
+for what in missing text other; do
+  broken_module $what
+  run_moved --plot "$work/moved/pt.svg" "$work/moved/cat.txt"
+  expect_status 1 "--plot with a module that is $what"
+  case $what in
+    missing) reason="cannot load the drawing module: $work/moved/bin/$module_place: cannot open shared object file: No such file or directory." ;;
+    text) reason="cannot load the drawing module: $work/moved/bin/$module_place: "* ;;
+    other) reason="the drawing module $work/moved/bin/$module_place is not the one of this program (it has no tavrix_plot_write_"*"; from another build?)." ;;
+  esac
+  [[ "$err" == "tavrix-batch: $work/moved/pt.svg: Cannot draw the diagram: "$reason ]] ||
+    fail "--plot with a module that is $what: [$err]"
+  [[ -e "$work/moved/cat_o.txt" || -e "$work/moved/pt.svg" ]] && fail "--plot with a module that is $what wrote a file"
+done
+cp "$module" "$work/moved/bin/$module_place"
+run_moved --barometer S92,AS95 --plot "$work/moved/pt.svg" "$work/moved/cat.txt"
+expect_status 0 "--plot with the module beside the moved program"
+run --barometer S92,AS95 --plot "$work/early/pt.svg" "$work/early/cat.txt"
+expect_same_file "$work/moved/pt.svg" "$work/early/pt.svg" "diagram of the moved program"
 
 # Monte Carlo: the statistics' columns, the same numbers for the same seed,
 # others for another; the report is the one without --mc.
