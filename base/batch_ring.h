@@ -42,14 +42,7 @@ class BatchRing {
     for (;;) {
       if (aborted_) return nullptr;
       if (Batch* free = takeFree()) return free;
-      if (Slot* waiting = oldestFilled()) {
-        waiting->state = State::kTaken;
-        lock.unlock();
-        help(waiting->batch);
-        lock.lock();
-        continue;
-      }
-      changed_.wait(lock);
+      if (!helpWithOldest(lock, help)) changed_.wait(lock);
     }
   }
 
@@ -136,14 +129,7 @@ class BatchRing {
     std::unique_lock lock(mutex_);
     for (;;) {
       if (aborted_ || finished_ == nextSequence_) return;
-      if (Slot* waiting = oldestFilled()) {
-        waiting->state = State::kTaken;
-        lock.unlock();
-        help(waiting->batch);
-        lock.lock();
-        continue;
-      }
-      changed_.wait(lock);
+      if (!helpWithOldest(lock, help)) changed_.wait(lock);
     }
   }
 
@@ -155,6 +141,18 @@ class BatchRing {
     std::uint64_t sequence = 0;  // place among the batches filled
   };
 
+  // Takes the oldest filled batch and hands it to `help` outside the lock;
+  // false when none is waiting.
+  template <typename Help>
+  bool helpWithOldest(std::unique_lock<std::mutex>& lock, Help& help) {
+    Slot* waiting = oldestFilled();
+    if (waiting == nullptr) return false;
+    waiting->state = State::kTaken;
+    lock.unlock();
+    help(waiting->batch);
+    lock.lock();
+    return true;
+  }
   Batch* takeFree() {
     for (Slot& slot : slots_) {
       if (slot.state == State::kFree) {
