@@ -12,12 +12,11 @@
 #include "base/ascii_text.h"
 #include "base/inout_error.h"
 #include "base/notes.h"
+#include "readers/tables/column_notes.h"
 
 namespace tables {
 
 namespace {
-
-using thermometry::groupedCount;
 
 bool isNameKind(HeadingKind kind) {
   return kind == HeadingKind::analysisName ||
@@ -52,10 +51,6 @@ PressureUnit unitNamedIn(std::string_view heading) {
   if (folded.find("kbar") != std::string::npos) return PressureUnit::kbar;
   if (folded.find("bar") != std::string::npos) return PressureUnit::bar;
   return PressureUnit::kbar;
-}
-
-std::string plural(long count, std::string_view one, std::string_view many) {
-  return groupedCount(count) + " " + std::string(count == 1 ? one : many);
 }
 
 void describeColumns(const TableRow& header, TableSubject subject,
@@ -105,20 +100,18 @@ void choosePressureColumn(const std::string& wanted, TableLayout& layout) {
   meaning.phaseNamed = true;
 }
 
-// Every column not read is named once, with the reason.
+// Every column not read is named once, with the reason; columns of one
+// reason share a note.
 void noteUnreadColumns(const TableLayout& layout, const ColumnChoice& choice,
                        thermometry::NoteList& notes) {
-  std::string headless;
-  long headlessCount = 0;
+  ColumnNotes unread(layout);
   for (const TableColumn& column : layout.columns) {
     const HeadingMeaning& meaning = column.meaning;
     if (meaning.kind == HeadingKind::ignored) {
       if (column.heading.empty()) {
-        headless +=
-            (headlessCount++ == 0 ? "" : ", ") + columnLetters(column.index);
+        unread.addHeadless(column.index);
       } else {
-        noteColumn(layout, column.index,
-                   "ignored, " + std::string(meaning.reason), notes);
+        unread.add(column.index, "ignored, " + std::string(meaning.reason));
       }
       continue;
     }
@@ -127,26 +120,16 @@ void noteUnreadColumns(const TableLayout& layout, const ColumnChoice& choice,
     const std::string used =
         winner->heading + " (column " + columnLetters(winner->index) + ")";
     if (meaning.kind == HeadingKind::analysisName) {
-      noteColumn(layout, column.index,
-                 "not used, the analyses are named from " + used, notes);
+      unread.add(column.index, "not used, the analyses are named from " + used);
     } else if (meaning.kind == HeadingKind::plagioclaseName) {
-      noteColumn(layout, column.index,
-                 "not used, the plagioclase is named from " + used, notes);
+      unread.add(column.index,
+                 "not used, the plagioclase is named from " + used);
     } else {
-      noteColumn(layout, column.index,
-                 "a second column for " + quantityName(meaning) +
-                     ", not used; " + used + " is read",
-                 notes);
+      unread.add(column.index, "a second column for " + quantityName(meaning) +
+                                   ", not used; " + used + " is read");
     }
   }
-  if (headlessCount == 1) {
-    notes.addFileNote("column " + headless + ": ignored, no heading",
-                      layout.headerRow);
-  } else if (headlessCount > 1) {
-    notes.addFileNote(plural(headlessCount, "column", "columns") +
-                          " without a heading ignored (" + headless + ")",
-                      layout.headerRow);
-  }
+  unread.addTo(notes);
 }
 
 // Plagioclase fractions, pressure, the stated total, the names and the
@@ -233,16 +216,6 @@ void Binder::bind(const TableColumn* column, Target target, int index,
   bindings_.bindings.push_back(binding);
   bindings_.bound[column->index] = true;
   layout_.columns[column->index].read = true;
-}
-
-void noteColumn(const TableLayout& layout, std::size_t column,
-                const std::string& text, thermometry::NoteList& notes) {
-  const TableColumn& described = layout.columns[column];
-  std::string where = "column " + columnLetters(column);
-  if (!described.heading.empty()) {
-    where = described.heading + " (" + where + ")";
-  }
-  notes.addFileNote(where + ": " + text, layout.headerRow);
 }
 
 ColumnBindings bindColumns(const TableRow& header,

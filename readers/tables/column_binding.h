@@ -99,9 +99,4 @@ class Binder {
 void bindOxides(Binder& binder, TableSubject subject,
                 thermometry::NoteList& notes);
 
-// "SiO2 (wt%) (column C): <text>", or "column C: <text>" without a heading,
-// as a note on the header row.
-void noteColumn(const TableLayout& layout, std::size_t column,
-                const std::string& text, thermometry::NoteList& notes);
-
 }  // namespace tables

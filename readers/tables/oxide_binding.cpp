@@ -8,6 +8,7 @@
 #include "base/oxides.h"
 #include "base/shortest_text.h"
 #include "readers/tables/column_binding.h"
+#include "readers/tables/column_notes.h"
 
 namespace tables {
 

@@ -10,6 +10,7 @@
 
 #include "base/inout_error.h"
 #include "base/notes.h"
+#include "readers/tables/column_notes.h"
 
 namespace tables {
 

@@ -162,7 +162,10 @@ void XlsxRowReader::State::startCell(const char* const* attributes) {
                    "a damaged file");
     }
   }
-  if (column <= lastColumn || column > kMaxColumns) {
+  if (column > kMaxColumns) {
+    raiseTooManyColumns(rowNumber, kMaxColumns, sheetPart);
+  }
+  if (column <= lastColumn) {
     raiseProblem(rowNumber, sheetPart, reference ? reference : "",
                  "comes after column " + columnLetters(lastColumn - 1),
                  "a damaged file: cells are stored in order");
