@@ -18,7 +18,6 @@
 #include "base/oxides.h"
 #include "base/sample_record.h"
 #include "readers/common/sample_checks.h"
-#include "run/run_batch.h"
 #include "science/plagioclase.h"
 
 namespace tables {
