@@ -40,6 +40,7 @@ class DescriptorSource final : public ByteSource {
     const int fd = std::exchange(fd_, -1);
     if (fd >= 0 && ::close(fd) != 0) raiseErrno(errno);
   }
+  int releaseDescriptor() override { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -188,6 +189,13 @@ void InputFile::close() {
   if (source_ == nullptr) return;
   std::unique_ptr<ByteSource> source = std::move(source_);
   source->close();
+}
+
+int InputFile::releaseDescriptor() {
+  if (source_ == nullptr) return -1;
+  const int fd = source_->releaseDescriptor();
+  if (fd >= 0) source_.reset();
+  return fd;
 }
 
 void InputFile::closeQuietly() noexcept {

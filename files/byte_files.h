@@ -21,6 +21,10 @@ class ByteSource {
   // Fills up to `capacity` bytes; 0 at the end of the input. Throws on error.
   virtual std::size_t read(unsigned char* buffer, std::size_t capacity) = 0;
   virtual void close() = 0;
+  // Gives up the descriptor the bytes come from, for a reader that needs
+  // the file itself (a zip archive is read from its end); -1 when the
+  // bytes come from no descriptor.
+  virtual int releaseDescriptor() { return -1; }
 };
 
 // Where an OutputFile's bytes go.
@@ -130,6 +134,10 @@ class InputFile {
   // Closes without raising; for the path of an error that is already on its
   // way to the caller.
   void closeQuietly() noexcept;
+  // Hands the open file's descriptor to the caller, who closes it; the
+  // input is then closed. -1, with the input left open, when its bytes come
+  // from memory.
+  int releaseDescriptor();
 
  private:
   bool refill();

@@ -1,7 +1,9 @@
 // Fuzz target: text tables (CSV, TSV) on arbitrary bytes. Each input is
 // read with each delimiter (found, comma, semicolon, tab): the rows must
-// equal those of a plain second reader of RFC 4180 written out below, and
-// the whole reading into analyses may only end in "Invalid input".
+// equal those of a plain second reader of RFC 4180 written out below, up to
+// a row wider than the cap on cells, and the whole reading into analyses
+// may only end in "Invalid input". A small cap on cells lets short inputs
+// reach it.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +24,9 @@
 namespace {
 
 using fuzz_support::require;
+
+// Cells a row may hold here: small, so that the cap is reached.
+constexpr std::size_t kFuzzColumns = 24;
 
 struct PlainRow {
   long number = 0;
@@ -98,16 +103,26 @@ PlainReading plainRead(std::string_view bytes, char delimiter) {
 
 void compareRows(std::string_view bytes, char delimiter) {
   const PlainReading plain = plainRead(bytes, delimiter);
+  // The reading stops at the first row wider than the cap, if any comes
+  // before the end of the plain reading.
+  std::size_t readable = plain.rows.size();
+  for (std::size_t i = 0; i < plain.rows.size(); ++i) {
+    if (plain.rows[i].cells.size() > kFuzzColumns) {
+      readable = i;
+      break;
+    }
+  }
+  const bool tooWide = readable < plain.rows.size();
   tables::CsvOptions options;
   options.delimiter = delimiter;
+  options.maxColumns = kFuzzColumns;
   tables::CsvRowReader reader(thermometry::inputFromBytes(bytes), options);
   tables::TableRow row;
   std::size_t count = 0;
   bool failed = false;
   try {
     while (reader.nextRow(row)) {
-      require(count < plain.rows.size(),
-              "a row the plain reader does not find");
+      require(count < readable, "a row the plain reader does not find");
       const PlainRow& expected = plain.rows[count];
       require(row.number == expected.number, "row number differs");
       require(row.size() == expected.cells.size(), "cell count differs");
@@ -119,18 +134,26 @@ void compareRows(std::string_view bytes, char delimiter) {
   } catch (const thermometry::InOutError& error) {
     require(std::string_view(error.what()) == thermometry::kInvalidInput,
             "a text table failed with a message other than Invalid input");
+    require(error.inputProblem().has_value(), "Invalid input without a why");
+    if (tooWide) {
+      require(error.inputProblem()->line ==
+                  static_cast<long>(plain.rows[readable].number),
+              "a row too wide refused at another row");
+    }
     failed = true;
   }
-  require(failed == plain.unclosedQuote,
+  require(failed == (plain.unclosedQuote || tooWide),
           "an error where the plain reader finds none, or none where it does");
   if (!failed) require(count == plain.rows.size(), "rows left unread");
+  if (tooWide) require(count == readable, "rows before the wide one unread");
 }
 
 void readAnalyses(std::string_view bytes, char delimiter,
-                  tables::DecimalMark mark) {
+                  tables::DecimalMark mark, std::size_t maxColumns) {
   thermometry::NoteList notes;
   tables::CsvOptions csv;
   csv.delimiter = delimiter;
+  csv.maxColumns = maxColumns;
   tables::AnalysisOptions options;
   options.decimalMark = mark;
   tables::AnalysisReader reader(std::make_unique<tables::CsvRowReader>(
@@ -165,8 +188,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (const char delimiter : {',', ';', '\t'}) compareRows(bytes, delimiter);
-  readAnalyses(bytes, 0, tables::DecimalMark::automatic);
-  readAnalyses(bytes, ',', tables::DecimalMark::comma);
-  readAnalyses(bytes, '\t', tables::DecimalMark::point);
+  readAnalyses(bytes, 0, tables::DecimalMark::automatic, kFuzzColumns);
+  readAnalyses(bytes, 0, tables::DecimalMark::automatic, tables::kMaxColumns);
+  readAnalyses(bytes, ',', tables::DecimalMark::comma, kFuzzColumns);
+  readAnalyses(bytes, '\t', tables::DecimalMark::point, tables::kMaxColumns);
   return 0;
 }

@@ -18,7 +18,7 @@ std::unique_ptr<SampleSource> openSampleSource(const std::string& path,
     return std::make_unique<TextSampleSource>(std::move(input), notes);
   }
   return tables::openTableSource(
-      std::move(input), path,
+      std::move(input),
       kind == InputKind::workbook ? tables::TableFormat::workbook
                                   : tables::TableFormat::text,
       options.table, {options.plagioclaseFile, options.allPairs}, notes);

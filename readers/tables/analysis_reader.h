@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "base/notes.h"
+#include "readers/tables/header_search.h"
 #include "readers/tables/heading.h"
 #include "readers/tables/table_analysis.h"
 #include "readers/tables/table_row.h"
 
 namespace tables {
+
+struct ColumnBindings;  // column_binding.h
 
 enum class DecimalMark {
   automatic,  // a comma in semicolon-separated text, otherwise a point
@@ -74,29 +77,19 @@ class AnalysisReader {
   RowReader& rows() { return *rows_; }
 
  private:
-  struct Binding;
+  enum class HeaderState { notSearched, read, missing };
 
-  bool findHeader();
-  [[noreturn]] void raiseNoHeader() const;
-  void bindColumns();
-  void bindOxides(HeadingKind kind, int feoIndex, int fe2o3Index,
-                  int firstIndex, int lastIndex);
-  void noteColumn(std::size_t column, const std::string& text);
-  bool readRow(TableAnalysis& analysis);
-  void noteTotals();
+  void readLayout();
 
   std::unique_ptr<RowReader> rows_;
   thermometry::NoteList& notes_;
   AnalysisOptions options_;
   TableLayout layout_;
-  bool headerRead_ = false;
-  bool headerMissing_ = false;
-  bool headerSearchReachedEnd_ = false;  // else it gave up below the top
+  HeaderState header_ = HeaderState::notSearched;
+  HeaderSearch search_ = HeaderSearch::found;  // how a missing one was missed
   bool ended_ = false;
   TableRow row_;
-  std::vector<Binding> bindings_;
-  std::vector<bool> bound_;  // per column: a binding reads it
-  double feoPerFe2O3_ = 0.0;
+  std::unique_ptr<ColumnBindings> columns_;
 };
 
 // 2 M(FeO) / M(Fe2O3) from the engine's oxide table: total iron given as

@@ -5,18 +5,13 @@
 #include <algorithm>
 #include <string_view>
 
-#include "base/ascii_text.h"
 #include "readers/common/number_syntax.h"
+#include "readers/common/vocabulary.h"
 #include "readers/tables/table_row.h"
 
 namespace tables {
 
 namespace {
-
-// Written where an oxide was not detected or not analysed.
-constexpr std::string_view kNotDeterminedWords[] = {
-    "-",  "--",   "n.d.", "n.d",  "nd",    "bdl",  "b.d.l.", "b.d.l",
-    "bd", "b.d.", "<dl",  "<lod", "<d.l.", "n.a.", "na",     "n/a"};
 
 // The number in the text with a decimal comma made a point; false when the
 // text holds both marks or is too long to be a number.
@@ -37,9 +32,8 @@ CellKind readCell(std::string_view text, bool decimalComma, double& value) {
   text = trimBlanks(text);
   if (text.empty()) return CellKind::notDetermined;
   if (convert(text, decimalComma, value)) return CellKind::number;
-  for (const std::string_view word : kNotDeterminedWords) {
-    if (thermometry::equalsIgnoringCase(text, word))
-      return CellKind::notDetermined;
+  if (thermometry::findAbsenceMark(text) != nullptr) {
+    return CellKind::notDetermined;
   }
   // "<0.01", "< 0,02": below the detection limit given.
   if (text.front() == '<') {

@@ -34,7 +34,8 @@ enum class FieldState { start, unquoted, quoted, quoteInQuoted };
 CsvRowReader::CsvRowReader(thermometry::InputFile input, CsvOptions options)
     : input_(std::move(input)),
       delimiter_(options.delimiter),
-      subject_(options.subject) {}
+      subject_(options.subject),
+      maxColumns_(options.maxColumns) {}
 
 bool CsvRowReader::isDelimiter(unsigned char byte) const {
   if (delimiter_ != 0) return byte == static_cast<unsigned char>(delimiter_);
@@ -106,9 +107,11 @@ bool CsvRowReader::readRecord() {
   return true;
 }
 
-void CsvRowReader::split(char delimiter, TableRow& row) const {
+// Cuts the row's bytes into cells; false, with the first maxColumns_ cells
+// cut, when the row holds more.
+bool CsvRowReader::split(char delimiter, TableRow& row) const {
   row.clear();
-  if (record_.empty()) return;  // a blank line: a row without cells
+  if (record_.empty()) return true;  // a blank line: a row without cells
   FieldState state = FieldState::start;
   std::size_t heldBlanks = 0;  // blanks before a cell that may be quoted
   for (std::size_t i = 0; i < record_.size(); ++i) {
@@ -129,6 +132,8 @@ void CsvRowReader::split(char delimiter, TableRow& row) const {
     if (byte == delimiter) {
       for (; heldBlanks > 0; --heldBlanks) row.appendToCell(' ');
       row.endCell();
+      // A cell follows the delimiter, even an empty one at the end.
+      if (row.size() == maxColumns_) return false;
       state = FieldState::start;
       continue;
     }
@@ -149,24 +154,23 @@ void CsvRowReader::split(char delimiter, TableRow& row) const {
   }
   for (; heldBlanks > 0; --heldBlanks) row.appendToCell(' ');
   row.endCell();
+  return true;
 }
 
-bool CsvRowReader::nextRow(TableRow& row) {
-  if (!readRecord()) return false;
-  row.number = ++number_;
-  if (delimiter_ != 0) {
-    split(delimiter_, row);
-    return true;
-  }
-  // The header row decides: the candidate that makes it a header naming
-  // the most of the subject's quantities. Rows above it are cut by the
-  // candidate that gives the most cells.
+// The header row decides: the candidate that makes it a header naming the
+// most of the subject's quantities. Rows above it are cut by the candidate
+// that gives the most cells, and a row too wide for that one is refused.
+void CsvRowReader::chooseDelimiter(TableRow& row) {
   char header = 0;
   int headerHeadings = 0;
   char widest = kCandidateDelimiters.front();
   std::size_t widestCells = 0;
+  bool tooWide = false;
   for (const char candidate : kCandidateDelimiters) {
-    split(candidate, row);
+    if (!split(candidate, row)) {
+      tooWide = true;
+      continue;
+    }
     const int headings = headerHeadingCount(row, subject_);
     if (headings > headerHeadings) {
       header = candidate;
@@ -177,8 +181,22 @@ bool CsvRowReader::nextRow(TableRow& row) {
       widestCells = row.size();
     }
   }
-  if (header != 0) delimiter_ = header;
+  if (header != 0) {
+    delimiter_ = header;
+  } else if (tooWide) {
+    raiseTooManyColumns(row.number, maxColumns_);
+  }
   split(header != 0 ? header : widest, row);
+}
+
+bool CsvRowReader::nextRow(TableRow& row) {
+  if (!readRecord()) return false;
+  row.number = ++number_;
+  if (delimiter_ == 0) {
+    chooseDelimiter(row);
+  } else if (!split(delimiter_, row)) {
+    raiseTooManyColumns(row.number, maxColumns_);
+  }
   return true;
 }
 

@@ -1,72 +1,46 @@
 // Heading recognition: a heading is cut into words at blanks, brackets and
 // underscores, unit marks are dropped, an error suffix and a phase suffix
-// are taken off the end, and the rest is looked up in the tables below.
+// are taken off the end, and the rest is looked up in the tables below and
+// in the words both readers share (total iron, columns that are no oxide).
 #include "readers/tables/heading.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/oxides.h"
+#include "readers/common/vocabulary.h"
 
 namespace tables {
 
 namespace {
 
-using thermometry::OxideSlot;
+using thermometry::NotAnOxide;
+using thermometry::TotalIron;
 
 struct OxideWord {
   std::string_view word;
   int index;
-  IronBasis iron;
 };
 
-// The engine's eleven oxides, and total iron, for amphibole.
+// The engine's eleven oxides, for amphibole.
 constexpr OxideWord kAmphiboleOxides[] = {
-    {"sio2", thermometry::kSiO2, IronBasis::asGiven},
-    {"tio2", thermometry::kTiO2, IronBasis::asGiven},
-    {"al2o3", thermometry::kAl2O3, IronBasis::asGiven},
-    {"cr2o3", thermometry::kCr2O3, IronBasis::asGiven},
-    {"fe2o3", thermometry::kFe2O3, IronBasis::asGiven},
-    {"feo", thermometry::kFeO, IronBasis::asGiven},
-    {"mno", thermometry::kMnO, IronBasis::asGiven},
-    {"mgo", thermometry::kMgO, IronBasis::asGiven},
-    {"cao", thermometry::kCaO, IronBasis::asGiven},
-    {"na2o", thermometry::kNa2O, IronBasis::asGiven},
-    {"k2o", thermometry::kK2O, IronBasis::asGiven},
-    {"feot", thermometry::kFeO, IronBasis::totalAsFeO},
-    {"feo*", thermometry::kFeO, IronBasis::totalAsFeO},
-    {"feotot", thermometry::kFeO, IronBasis::totalAsFeO},
-    {"feototal", thermometry::kFeO, IronBasis::totalAsFeO},
-    {"fe2o3t", thermometry::kFe2O3, IronBasis::totalAsFe2O3},
-    {"fe2o3*", thermometry::kFe2O3, IronBasis::totalAsFe2O3},
-    {"fe2o3tot", thermometry::kFe2O3, IronBasis::totalAsFe2O3},
-    {"fe2o3total", thermometry::kFe2O3, IronBasis::totalAsFe2O3},
+    {"sio2", thermometry::kSiO2},   {"tio2", thermometry::kTiO2},
+    {"al2o3", thermometry::kAl2O3}, {"cr2o3", thermometry::kCr2O3},
+    {"fe2o3", thermometry::kFe2O3}, {"feo", thermometry::kFeO},
+    {"mno", thermometry::kMnO},     {"mgo", thermometry::kMgO},
+    {"cao", thermometry::kCaO},     {"na2o", thermometry::kNa2O},
+    {"k2o", thermometry::kK2O},
 };
 
 constexpr OxideWord kPlagioclaseOxides[] = {
-    {"sio2", kPlagSiO2, IronBasis::asGiven},
-    {"tio2", kPlagTiO2, IronBasis::asGiven},
-    {"al2o3", kPlagAl2O3, IronBasis::asGiven},
-    {"fe2o3", kPlagFe2O3, IronBasis::asGiven},
-    {"feo", kPlagFeO, IronBasis::asGiven},
-    {"mno", kPlagMnO, IronBasis::asGiven},
-    {"mgo", kPlagMgO, IronBasis::asGiven},
-    {"cao", kPlagCaO, IronBasis::asGiven},
-    {"na2o", kPlagNa2O, IronBasis::asGiven},
-    {"k2o", kPlagK2O, IronBasis::asGiven},
-    {"bao", kPlagBaO, IronBasis::asGiven},
-    {"sro", kPlagSrO, IronBasis::asGiven},
-    {"feot", kPlagFeO, IronBasis::totalAsFeO},
-    {"feo*", kPlagFeO, IronBasis::totalAsFeO},
-    {"feotot", kPlagFeO, IronBasis::totalAsFeO},
-    {"feototal", kPlagFeO, IronBasis::totalAsFeO},
-    {"fe2o3t", kPlagFe2O3, IronBasis::totalAsFe2O3},
-    {"fe2o3*", kPlagFe2O3, IronBasis::totalAsFe2O3},
-    {"fe2o3tot", kPlagFe2O3, IronBasis::totalAsFe2O3},
-    {"fe2o3total", kPlagFe2O3, IronBasis::totalAsFe2O3},
+    {"sio2", kPlagSiO2},   {"tio2", kPlagTiO2}, {"al2o3", kPlagAl2O3},
+    {"fe2o3", kPlagFe2O3}, {"feo", kPlagFeO},   {"mno", kPlagMnO},
+    {"mgo", kPlagMgO},     {"cao", kPlagCaO},   {"na2o", kPlagNa2O},
+    {"k2o", kPlagK2O},     {"bao", kPlagBaO},   {"sro", kPlagSrO},
 };
 
 constexpr std::string_view kPlagioclaseOxideNames[] = {
@@ -149,52 +123,18 @@ constexpr PhaseWord kPhaseWords[] = {
 
 constexpr std::string_view kErrorWords[] = {"err",    "error", "sd",    "sigma",
                                             "1sigma", "1s",    "stdev", "std"};
-constexpr std::string_view kTotalWords[] = {"total", "totals", "sum",
-                                            "oxidetotal", "totaloxides"};
-constexpr std::string_view kVolatileWords[] = {
-    "f",   "cl",   "h2o",   "h2o+",   "h2o*", "oh",   "co2",
-    "o=f", "o=cl", "o=fcl", "o=f+cl", "f=o",  "cl=o", "s"};
-constexpr std::string_view kOtherOxideWords[] = {
-    "bao",  "sro",  "nio",  "zno",   "p2o5",  "v2o3",  "v2o5",  "so3",
-    "li2o", "zro2", "coo",  "sc2o3", "nb2o5", "y2o3",  "la2o3", "ce2o3",
-    "pbo",  "cuo",  "b2o3", "rb2o",  "cs2o",  "tho2",  "uo2",   "nd2o3",
-    "sno2", "wo3",  "hfo2", "ta2o5", "ga2o3", "pr2o3", "sm2o3", "nio2"};
 constexpr std::string_view kTemperatureWords[] = {
     "t", "tc", "tk", "temp", "temperature", "t°c", "tdegc", "t°k"};
 constexpr std::string_view kAmbiguousFractionWords[] = {"ab", "an", "or"};
 
 constexpr std::string_view kReasonUnknown = "an unknown heading";
 constexpr std::string_view kReasonEmpty = "no heading";
+constexpr std::string_view kReasonUnusedOxide =
+    "an oxide the calculation does not use";
 
 template <typename Table>
 bool contains(const Table& table, std::string_view word) {
   return std::find(std::begin(table), std::end(table), word) != std::end(table);
-}
-
-bool isSeparator(char c) {
-  switch (c) {
-    case ' ':
-    case '\t':
-    case '\r':
-    case '\n':
-    case '_':
-    case '(':
-    case ')':
-    case '[':
-    case ']':
-    case '{':
-    case '}':
-    case '-':
-    case '/':
-    case ':':
-    case ',':
-    case ';':
-    case '.':
-    case '"':
-      return true;
-    default:
-      return false;
-  }
 }
 
 struct Words {
@@ -226,7 +166,7 @@ Words splitHeading(std::string_view heading) {
       ++i;
       continue;
     }
-    if (isSeparator(c)) {
+    if (thermometry::isHeadingSeparator(c)) {
       endWord();
       continue;
     }
@@ -265,6 +205,144 @@ HeadingMeaning ignored(std::string_view reason) {
   return meaning;
 }
 
+struct FoundOxide {
+  int index;
+  IronBasis iron;
+};
+
+// The oxide that `base` names among `oxides` (whose FeO and Fe2O3 are
+// `feo` and `fe2o3`), total iron included.
+template <typename Table>
+std::optional<FoundOxide> findOxide(const Table& oxides, int feo, int fe2o3,
+                                    std::string_view base) {
+  if (const OxideWord* oxide = findWord(oxides, base)) {
+    return FoundOxide{oxide->index, IronBasis::asGiven};
+  }
+  if (const auto iron = thermometry::totalIronNamed(base)) {
+    switch (*iron) {
+      case TotalIron::asFeO:
+        return FoundOxide{feo, IronBasis::totalAsFeO};
+      case TotalIron::asFe2O3:
+        return FoundOxide{fe2o3, IronBasis::totalAsFe2O3};
+      case TotalIron::unstated:
+        break;  // not read: as FeO, as Fe2O3, or as the element?
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<FoundOxide> findAmphiboleOxide(std::string_view base) {
+  return findOxide(kAmphiboleOxides, thermometry::kFeO, thermometry::kFe2O3,
+                   base);
+}
+
+std::optional<FoundOxide> findPlagioclaseOxide(std::string_view base) {
+  return findOxide(kPlagioclaseOxides, kPlagFeO, kPlagFe2O3, base);
+}
+
+// What the end of a heading says: an error column, a phase.
+struct Suffixes {
+  bool isError = false;
+  Phase phase = Phase::none;
+  std::string_view otherPhaseReason;
+};
+
+// Takes the error and phase suffixes off the end of `words`, in either
+// order: "SiO2_Amp_err" and "SiO2_err_Amp" alike.
+Suffixes takeSuffixes(std::vector<std::string>& words) {
+  Suffixes suffixes;
+  for (int pass = 0; pass < 2 && words.size() > 1; ++pass) {
+    if (!suffixes.isError && contains(kErrorWords, words.back())) {
+      suffixes.isError = true;
+      words.pop_back();
+    } else if (const PhaseWord* found = findPhase(words.back());
+               suffixes.phase == Phase::none && found != nullptr) {
+      suffixes.phase = found->phase;
+      suffixes.otherPhaseReason = found->reason;
+      words.pop_back();
+    }
+  }
+  return suffixes;
+}
+
+// A quantity that is read: an oxide of the phase, a plagioclase fraction, a
+// pressure. `meaning` carries the suffixes' error and phase flags.
+std::optional<HeadingMeaning> readQuantity(std::string_view base, Phase phase,
+                                           HeadingMeaning meaning) {
+  if (phase != Phase::plagioclase) {
+    if (const auto oxide = findAmphiboleOxide(base)) {
+      meaning.kind = HeadingKind::amphiboleOxide;
+      meaning.index = oxide->index;
+      meaning.iron = oxide->iron;
+      return meaning;
+    }
+  } else if (const auto oxide = findPlagioclaseOxide(base)) {
+    meaning.kind = HeadingKind::plagioclaseOxide;
+    meaning.index = oxide->index;
+    meaning.iron = oxide->iron;
+    return meaning;
+  }
+  if (const FractionWord* fraction = findWord(kFractionWords, base);
+      fraction != nullptr &&
+      (!fraction->needsPlagioclaseSuffix || phase == Phase::plagioclase)) {
+    meaning.kind = HeadingKind::plagioclaseFraction;
+    meaning.index = fraction->fraction;
+    return meaning;
+  }
+  if (const PressureWord* pressure = findWord(kPressureWords, base)) {
+    meaning.kind = HeadingKind::pressure;
+    meaning.pressureUnit = pressure->unit;
+    return meaning;
+  }
+  return std::nullopt;
+}
+
+// A heading that names no quantity read: a name, the stated total, or a
+// column ignored for a reason the user can act on.
+HeadingMeaning otherMeaning(std::string_view base, Phase phase,
+                            HeadingMeaning meaning) {
+  const auto name =
+      std::find(std::begin(kNameWords), std::end(kNameWords), base);
+  if (name != std::end(kNameWords)) {
+    meaning.kind = phase == Phase::plagioclase ? HeadingKind::plagioclaseName
+                                               : HeadingKind::analysisName;
+    meaning.namePriority = static_cast<int>(name - std::begin(kNameWords));
+    return meaning;
+  }
+  if (const auto kind = thermometry::notAnOxideNamed(base)) {
+    switch (*kind) {
+      case NotAnOxide::total:
+        if (phase == Phase::plagioclase) {
+          return ignored("a total of plagioclase");
+        }
+        meaning.kind = HeadingKind::amphiboleTotal;
+        return meaning;
+      case NotAnOxide::volatile_:
+        return ignored(
+            "a volatile or halogen: the formula is calculated on 23 "
+            "anhydrous oxygens");
+      case NotAnOxide::otherOxide:
+        return ignored(kReasonUnusedOxide);
+      case NotAnOxide::lossOnIgnition:
+      case NotAnOxide::rowLabel:
+        break;  // named in a table's note as an unknown heading
+    }
+  }
+  if (findAmphiboleOxide(base)) return ignored(kReasonUnusedOxide);
+  if (contains(kTemperatureWords, base)) {
+    return ignored("a temperature: temperatures are calculated, not read");
+  }
+  if (base == "p" || base == "pressure") {
+    return ignored(
+        "a pressure without its unit: name it P_kbar, P_MPa or P_GPa");
+  }
+  if (contains(kAmbiguousFractionWords, base)) {
+    return ignored(
+        "a fraction or a percentage? Name a fraction XAb, XAn or XOr");
+  }
+  return ignored(kReasonUnknown);
+}
+
 }  // namespace
 
 double pressureInKbar(double value, PressureUnit unit) {
@@ -287,100 +365,32 @@ HeadingMeaning classifyHeading(std::string_view heading, TableSubject subject) {
   std::vector<std::string>& words = split.words;
   if (words.empty()) return ignored(kReasonEmpty);
 
-  bool isError = false;
-  Phase phase = Phase::none;
-  std::string_view otherPhaseReason;
-  // Suffixes from the end: "SiO2_Amp_err" and "SiO2_err_Amp" alike.
-  for (int pass = 0; pass < 2 && words.size() > 1; ++pass) {
-    if (!isError && contains(kErrorWords, words.back())) {
-      isError = true;
-      words.pop_back();
-    } else if (const PhaseWord* found = findPhase(words.back());
-               phase == Phase::none && found != nullptr) {
-      phase = found->phase;
-      otherPhaseReason = found->reason;
-      words.pop_back();
-    }
-  }
+  Suffixes suffixes = takeSuffixes(words);
   std::string base;
   for (const std::string& word : words) base += word;
 
   if (subject == TableSubject::plagioclase) {
-    if (phase == Phase::amphibole) {
+    if (suffixes.phase == Phase::amphibole) {
       return ignored("an amphibole column in a table of plagioclase");
     }
-    if (phase == Phase::none) phase = Phase::plagioclase;
+    if (suffixes.phase == Phase::none) suffixes.phase = Phase::plagioclase;
   }
-  if (phase == Phase::other) return ignored(otherPhaseReason);
+  if (suffixes.phase == Phase::other) return ignored(suffixes.otherPhaseReason);
   if (split.ppm) return ignored("in ppm, not wt%");
   if (split.molePercent) {
     return ignored("mole percent: give plagioclase as fractions XAb, XAn, XOr");
   }
 
   HeadingMeaning meaning;
-  meaning.isError = isError;
-  meaning.phaseNamed = phase != Phase::none;
-
-  if (phase != Phase::plagioclase) {
-    if (const OxideWord* oxide = findWord(kAmphiboleOxides, base)) {
-      meaning.kind = HeadingKind::amphiboleOxide;
-      meaning.index = oxide->index;
-      meaning.iron = oxide->iron;
-      return meaning;
-    }
-  } else if (const OxideWord* oxide = findWord(kPlagioclaseOxides, base)) {
-    meaning.kind = HeadingKind::plagioclaseOxide;
-    meaning.index = oxide->index;
-    meaning.iron = oxide->iron;
-    return meaning;
+  meaning.isError = suffixes.isError;
+  meaning.phaseNamed = suffixes.phase != Phase::none;
+  if (auto quantity = readQuantity(base, suffixes.phase, meaning)) {
+    return *quantity;
   }
-  if (const FractionWord* fraction = findWord(kFractionWords, base);
-      fraction != nullptr &&
-      (!fraction->needsPlagioclaseSuffix || phase == Phase::plagioclase)) {
-    meaning.kind = HeadingKind::plagioclaseFraction;
-    meaning.index = fraction->fraction;
-    return meaning;
+  if (suffixes.isError) {
+    return ignored("an error column of a quantity that is not read");
   }
-  if (const PressureWord* pressure = findWord(kPressureWords, base)) {
-    meaning.kind = HeadingKind::pressure;
-    meaning.pressureUnit = pressure->unit;
-    return meaning;
-  }
-  if (isError) return ignored("an error column of a quantity that is not read");
-
-  const auto name =
-      std::find(std::begin(kNameWords), std::end(kNameWords), base);
-  if (name != std::end(kNameWords)) {
-    meaning.kind = phase == Phase::plagioclase ? HeadingKind::plagioclaseName
-                                               : HeadingKind::analysisName;
-    meaning.namePriority = static_cast<int>(name - std::begin(kNameWords));
-    return meaning;
-  }
-  if (contains(kTotalWords, base)) {
-    if (phase == Phase::plagioclase) return ignored("a total of plagioclase");
-    meaning.kind = HeadingKind::amphiboleTotal;
-    return meaning;
-  }
-  if (contains(kVolatileWords, base)) {
-    return ignored(
-        "a volatile or halogen: the formula is calculated on 23 anhydrous "
-        "oxygens");
-  }
-  if (contains(kOtherOxideWords, base) || findWord(kAmphiboleOxides, base)) {
-    return ignored("an oxide the calculation does not use");
-  }
-  if (contains(kTemperatureWords, base)) {
-    return ignored("a temperature: temperatures are calculated, not read");
-  }
-  if (base == "p" || base == "pressure") {
-    return ignored(
-        "a pressure without its unit: name it P_kbar, P_MPa or P_GPa");
-  }
-  if (contains(kAmbiguousFractionWords, base)) {
-    return ignored(
-        "a fraction or a percentage? Name a fraction XAb, XAn or XOr");
-  }
-  return ignored(kReasonUnknown);
+  return otherMeaning(base, suffixes.phase, meaning);
 }
 
 std::string quantityName(const HeadingMeaning& meaning) {

@@ -1,18 +1,16 @@
 // Which reader a table file needs.
 #include "readers/tables/open_table.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
-#include "base/ascii_text.h"
 #include "base/inout_error.h"
 #include "base/notes.h"
 #include "files/byte_files.h"
+#include "readers/tables/sheet_search.h"
+#include "readers/tables/workbook.h"
 
 namespace tables {
 
@@ -44,12 +42,13 @@ std::string_view firstBytes(thermometry::InputFile& input) {
 }
 
 std::unique_ptr<RowReader> openTable(thermometry::InputFile input,
-                                     const std::string& path,
                                      TableFormat format,
                                      const TableOptions& options) {
   if (format == TableFormat::workbook) {
-    input.close();
-    return openXlsxFile(path, options.xlsx);
+    const std::shared_ptr<Workbook> workbook =
+        Workbook::open(std::move(input), options.xlsx.limits);
+    const std::string& sheet = options.xlsx.sheet;
+    return workbook->openSheet(sheet.empty() ? 0 : workbook->sheetNamed(sheet));
   }
   // The header of the table's subject decides the delimiter.
   CsvOptions csv = options.csv;
@@ -61,7 +60,7 @@ std::unique_ptr<RowReader> openTable(const std::string& path,
                                      const TableOptions& options) {
   thermometry::InputFile input = thermometry::openInputFile(path);
   const TableFormat format = sniffTableFormat(firstBytes(input));
-  return openTable(std::move(input), path, format, options);
+  return openTable(std::move(input), format, options);
 }
 
 std::unique_ptr<AnalysisReader> openAnalyses(const std::string& path,
@@ -69,40 +68,23 @@ std::unique_ptr<AnalysisReader> openAnalyses(const std::string& path,
                                              thermometry::NoteList& notes) {
   thermometry::InputFile input = thermometry::openInputFile(path);
   const TableFormat format = sniffTableFormat(firstBytes(input));
-  return openAnalyses(std::move(input), path, format, options, notes);
+  return openAnalyses(std::move(input), format, options, notes);
 }
 
 std::unique_ptr<AnalysisReader> openAnalyses(thermometry::InputFile input,
-                                             const std::string& path,
                                              TableFormat format,
                                              const TableOptions& options,
                                              thermometry::NoteList& notes) {
-  const AnalysisOptions& analysis = options.analysis;
-  auto first = std::make_unique<AnalysisReader>(
-      openTable(std::move(input), path, format, options), notes, analysis);
-  if (first->tryReadHeader()) return first;
-  const auto* workbook = dynamic_cast<const XlsxRowReader*>(&first->rows());
-  if (workbook == nullptr || !options.xlsx.sheet.empty()) first->readHeader();
-  const std::vector<std::string> sheets = workbook->sheetNames();
-  for (std::size_t i = 1; i < sheets.size(); ++i) {
-    TableOptions another = options;
-    another.xlsx.sheet = sheets[i];
-    thermometry::NoteList unused;
-    if (!AnalysisReader(openTable(path, another), unused, analysis)
-             .tryReadHeader()) {
-      continue;
-    }
-    first->close();
-    notes.addFileNote("sheet '" + sheets[0] +
-                      "' has no header row; read sheet '" + sheets[i] +
-                      "', the first that has one (--sheet picks another)");
-    auto reader = std::make_unique<AnalysisReader>(openTable(path, another),
-                                                   notes, analysis);
-    reader->readHeader();
-    return reader;
+  if (format == TableFormat::workbook) {
+    const std::shared_ptr<Workbook> workbook =
+        Workbook::open(std::move(input), options.xlsx.limits);
+    return openWorkbookAnalyses(*workbook, options.xlsx.sheet, options.analysis,
+                                notes);
   }
-  first->readHeader();  // raises the first sheet's error
-  return first;
+  auto reader = std::make_unique<AnalysisReader>(
+      openTable(std::move(input), format, options), notes, options.analysis);
+  reader->readHeader();
+  return reader;
 }
 
 }  // namespace tables

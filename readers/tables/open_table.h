@@ -38,23 +38,22 @@ TableFormat sniffTableFormat(std::string_view firstBytes);
 // system give the engine's messages ("File not found", "Access denied").
 std::unique_ptr<RowReader> openTable(const std::string& path,
                                      const TableOptions& options = {});
-// The rows of a table already open as `input` (at `path`), of the format
-// its first bytes showed.
+// The rows of a table already open as `input`, of the format its first
+// bytes showed; a workbook is read from that open file, not opened again.
 std::unique_ptr<RowReader> openTable(thermometry::InputFile input,
-                                     const std::string& path,
                                      TableFormat format,
                                      const TableOptions& options);
 
 // Opens the table and reads its header. A workbook read without a sheet's
 // name whose first sheet has no header (a sheet of notes or a summary often
-// comes first) is read from the first sheet in tab order that has one, and
-// a note names it; with none, the first sheet's error is raised.
+// comes first) is read from the first sheet in tab order that has one,
+// among the first XlsxLimits::maxSheetsSearched, and a note names it
+// (sheet_search.h).
 std::unique_ptr<AnalysisReader> openAnalyses(const std::string& path,
                                              const TableOptions& options,
                                              thermometry::NoteList& notes);
 // The same for a table already open as `input`.
 std::unique_ptr<AnalysisReader> openAnalyses(thermometry::InputFile input,
-                                             const std::string& path,
                                              TableFormat format,
                                              const TableOptions& options,
                                              thermometry::NoteList& notes);

@@ -93,11 +93,9 @@ std::string fraction(double value) {
 
 class TableSampleSource final : public thermometry::SampleSource {
  public:
-  TableSampleSource(thermometry::InputFile input, std::string path,
-                    TableFormat format, TableOptions table,
-                    PairingOptions pairing, NoteList& notes)
+  TableSampleSource(thermometry::InputFile input, TableFormat format,
+                    TableOptions table, PairingOptions pairing, NoteList& notes)
       : input_(std::move(input)),
-        path_(std::move(path)),
         format_(format),
         table_(std::move(table)),
         pairing_(std::move(pairing)),
@@ -151,7 +149,7 @@ class TableSampleSource final : public thermometry::SampleSource {
  private:
   void start() {
     if (!pairing_.plagioclaseFile.empty()) readPartners();
-    reader_ = openAnalyses(std::move(input_), path_, format_, table_, notes_);
+    reader_ = openAnalyses(std::move(input_), format_, table_, notes_);
     layout_ = reader_->readHeader();
     if (paired_ && (layout_.reads(HeadingKind::plagioclaseFraction) ||
                     layout_.reads(HeadingKind::plagioclaseOxide))) {
@@ -340,7 +338,6 @@ class TableSampleSource final : public thermometry::SampleSource {
   }
 
   thermometry::InputFile input_;  // until the reader takes it
-  std::string path_;
   TableFormat format_;
   TableOptions table_;
   PairingOptions pairing_;
@@ -361,11 +358,10 @@ class TableSampleSource final : public thermometry::SampleSource {
 }  // namespace
 
 std::unique_ptr<thermometry::SampleSource> openTableSource(
-    thermometry::InputFile input, std::string path, TableFormat format,
-    TableOptions table, PairingOptions pairing, NoteList& notes) {
-  return std::make_unique<TableSampleSource>(std::move(input), std::move(path),
-                                             format, std::move(table),
-                                             std::move(pairing), notes);
+    thermometry::InputFile input, TableFormat format, TableOptions table,
+    PairingOptions pairing, NoteList& notes) {
+  return std::make_unique<TableSampleSource>(
+      std::move(input), format, std::move(table), std::move(pairing), notes);
 }
 
 }  // namespace tables

@@ -27,7 +27,7 @@ struct PairingOptions {
 // bytes showed. Nothing is read before the first sample is asked for;
 // notes go to `notes`, which must outlive the source.
 std::unique_ptr<thermometry::SampleSource> openTableSource(
-    thermometry::InputFile input, std::string path, TableFormat format,
-    TableOptions table, PairingOptions pairing, thermometry::NoteList& notes);
+    thermometry::InputFile input, TableFormat format, TableOptions table,
+    PairingOptions pairing, thermometry::NoteList& notes);
 
 }  // namespace tables

@@ -1,9 +1,13 @@
-// Rows of cells and the names people use for columns.
+// Rows of cells, the names people use for columns, and their bound.
 #include "readers/tables/table_row.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "base/inout_error.h"
+#include "base/notes.h"
 
 namespace tables {
 
@@ -22,6 +26,19 @@ std::string columnLetters(std::size_t column) {
     rest = (rest - 1) / 26;
   }
   return letters;
+}
+
+void raiseTooManyColumns(long row, std::size_t most, std::string where) {
+  thermometry::InputProblem problem;
+  problem.line = row;
+  problem.value = std::move(where);
+  problem.problem = "a row of more than " +
+                    thermometry::groupedCount(static_cast<long>(most)) +
+                    " columns";
+  problem.cause = "the most a spreadsheet has, to column " +
+                  columnLetters(most - 1) +
+                  ": no table of analyses is that wide";
+  throw thermometry::InOutError::invalidInput(std::move(problem));
 }
 
 std::string_view trimBlanks(std::string_view text) {

@@ -71,6 +71,11 @@ class RowReader {
 // "A" for column 0, "Z" for 25, "AA" for 26: how people find a column.
 std::string columnLetters(std::size_t column);
 
+// Raises the "Invalid input" of row `row` holding more than `most` columns
+// (kMaxColumns, or a smaller cap); `where` names the part of a workbook.
+[[noreturn]] void raiseTooManyColumns(long row, std::size_t most,
+                                      std::string where = {});
+
 // Blanks around a cell's text: spaces, tabs, and the line ends a quoted
 // field may carry.
 std::string_view trimBlanks(std::string_view text);

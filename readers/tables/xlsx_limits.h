@@ -33,6 +33,14 @@ struct XlsxLimits {
   std::uint64_t maxSharedStrings = std::uint64_t{1} << 26;
   // Sheets a workbook may list.
   std::size_t maxSheets = 4096;
+  // Sheets tried for a header row when no sheet is named. The search is
+  // there to pass over the few sheets of notes, summaries or charts that
+  // people keep in front of their data; a workbook with its data further
+  // back holds many sheets, and which of them to read is then the user's
+  // choice (--sheet). Each sheet tried is read up to its header, at most
+  // 1,000 rows, so the search reads at most 16,000 rows however many
+  // sheets the workbook lists.
+  std::size_t maxSheetsSearched = 16;
 };
 
 }  // namespace tables

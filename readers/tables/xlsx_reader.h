@@ -1,6 +1,7 @@
 // Workbooks (XLSX): the rows of one sheet, streamed. The archive is read
 // through libzip and its XML through expat; the package's relationships
-// lead from the workbook to the sheet and to its shared strings.
+// lead from the workbook to the sheet and to its shared strings (see
+// workbook.h, which opens a workbook once for any number of its sheets).
 #pragma once
 
 #include <memory>
@@ -12,6 +13,8 @@
 #include "readers/tables/xlsx_limits.h"
 
 namespace tables {
+
+class Workbook;
 
 struct XlsxOptions {
   std::string sheet;  // its name as on the tab; empty: the first sheet
@@ -31,13 +34,18 @@ std::unique_ptr<XlsxRowReader> openXlsxBytes(std::string_view bytes,
 // written, numbers as their stored decimal text ("45.200000000000003"),
 // booleans as TRUE or FALSE, error values as written ("#N/A"), formulas
 // their last computed value; a formula without one reads as "=" and its
-// formula text. Missing cells are empty. Memory: one row, the shared
-// strings up to XlsxLimits::sharedStringsInMemory, expat's buffer.
+// formula text. Missing cells are empty. Memory: one row, the workbook's
+// shared strings up to XlsxLimits::sharedStringsInMemory, expat's buffer.
 class XlsxRowReader final : public RowReader {
  public:
+  // The sheet stored in `part` of `workbook`, which the reader keeps open.
+  static std::unique_ptr<XlsxRowReader> openSheet(
+      std::shared_ptr<const Workbook> workbook, std::string sheetName,
+      std::string part);
   ~XlsxRowReader() override;
 
   bool nextRow(TableRow& row) override;
+  // Ends the reading; the workbook closes with the last of its readers.
   void close() override;
 
   // The workbook's sheets in tab order, and the one being read.

@@ -160,14 +160,19 @@ ZipArchive ZipArchive::openFile(const std::string& path) {
     ::close(fd);
     throw InOutError::fromErrno(osError);
   }
-  FILE* file = ::fdopen(fd, "rb");
+  return openDescriptor(fd);
+}
+
+ZipArchive ZipArchive::openDescriptor(int descriptor) {
+  FILE* file = ::fdopen(descriptor, "rb");
   if (file == nullptr) {
     const int osError = errno;
-    ::close(fd);
+    ::close(descriptor);
     throw InOutError::fromErrno(osError);
   }
   zip_error_t error;
   zip_error_init(&error);
+  // From offset 0 to the end: libzip seeks to each part it reads.
   zip_source_t* source = zip_source_filep_create(file, 0, -1, &error);
   if (source == nullptr) {
     std::fclose(file);

@@ -46,6 +46,10 @@ class ZipArchive {
  public:
   // Opens a file; a missing file or a directory gives the engine's messages.
   static ZipArchive openFile(const std::string& path);
+  // Opens the file open as `descriptor`, which the archive takes over
+  // (closed with it, or at once on failure). Reads it from its start,
+  // wherever the descriptor's offset stands.
+  static ZipArchive openDescriptor(int descriptor);
   // Opens a copy of `bytes` held in memory.
   static ZipArchive openBytes(std::string_view bytes);
 

@@ -16,6 +16,7 @@
 #include "base/inout_error.h"
 #include "base/notes.h"
 #include "base/oxides.h"
+#include "readers/common/vocabulary.h"
 #include "readers/text/text_reader.h"
 
 namespace thermometry {
@@ -23,13 +24,6 @@ namespace thermometry {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// Columns that analyses often carry and that are plainly not oxides of the
-// formula: read and ignored with a short note.
-constexpr std::string_view kNotOxides[] = {
-    "total", "totals", "sum",  "f",   "cl",  "h2o", "h2o+", "oh",
-    "o=f",   "o=cl",   "bao",  "sro", "nio", "zno", "p2o5", "v2o3",
-    "so3",   "co2",    "li2o", "loi", "no",  "no.", "#",    "point"};
 
 // The oxide whose name the heading begins with, ignoring capitals (the
 // longest, so that "Fe2O3t" is Fe2O3, not FeO); 0 when none.
@@ -43,16 +37,6 @@ OxideSlot oxideAtStart(std::string_view lower) {
     }
   }
   return found;
-}
-
-bool isTotalIron(std::string_view lower) {
-  for (const std::string_view name :
-       {"feot", "feo*", "feo(t)", "feotot", "feototal", "feo_t", "feo_tot",
-        "feo(tot)", "fetot", "feo_total", "fe2o3t", "fe2o3*", "fe2o3tot",
-        "fe2o3(t)", "fe2o3_t", "fe2o3_tot", "fe2o3total"}) {
-    if (lower == name) return true;
-  }
-  return false;
 }
 
 std::string quoted(std::string_view heading) {
@@ -88,7 +72,7 @@ Meaning likelyMeaning(std::string_view heading, bool first) {
         ""};
   }
   const std::string lower = lowerAscii(text);
-  if (isTotalIron(lower)) {
+  if (totalIronNamed(squeezedHeading(lower))) {
     return {
         "total iron is not read under that name: iron must be headed "
         "FeO, or Fe2O3 and FeO",
@@ -106,13 +90,15 @@ Meaning likelyMeaning(std::string_view heading, bool first) {
       name};
 }
 
+// Columns that analyses often carry and that are plainly not oxides of the
+// formula (a total, a halogen, an oxide the formula does not use, a row
+// number): read and ignored with a short note.
 bool isNotAnOxide(std::string_view heading) {
   std::string lower = lowerAscii(heading);
   // "Total_Amp", "F (wt%)": the name before a suffix or unit.
   const std::size_t cut = lower.find_first_of("_( %[");
   if (cut != std::string::npos && cut > 0) lower.erase(cut);
-  return std::find(std::begin(kNotOxides), std::end(kNotOxides), lower) !=
-         std::end(kNotOxides);
+  return notAnOxideNamed(lower).has_value();
 }
 
 std::string joined(const std::vector<std::string>& items) {
@@ -124,58 +110,71 @@ std::string joined(const std::vector<std::string>& items) {
   return text;
 }
 
-}  // namespace
-
-void checkColumnMap(const ColumnMap& columns, const ColumnHeadings& headings,
-                    NoteList& notes, std::vector<ColumnUse>& uses) {
-  uses.clear();
+// What the header's columns turned out to be, gathered column by column and
+// then told in a few notes.
+struct HeaderFindings {
+  // Headings that match no oxide, by likely reason; the first group holds
+  // those with no reason.
   struct Group {
     std::string reason;
     std::vector<std::string> headings;
     std::vector<std::string> advice;
   };
-  std::vector<Group> groups;  // first a group for headings with no reason
-  groups.push_back({});
-  std::vector<std::string> notOxides, cutShort, fromLaterLines;
-  std::array<std::vector<int>, kOxideCount + 1> columnsOf{};
-  for (int column = 1; column <= kOxideCount; ++column) {
-    const ColumnHeading& heading = headings[column];
-    const OxideSlot slot = columns[column];
-    if (slot != kIgnoredSlot) {
-      columnsOf[slot].push_back(column);
-      uses.push_back({heading.text, std::string(kOxideNames[slot])});
-      if (heading.text.size() > 5) {
-        cutShort.push_back(quoted(heading.text) + " as " +
-                           std::string(kOxideNames[slot]));
-      }
-      continue;
-    }
-    const Meaning meaning = likelyMeaning(heading.text, column == 1);
-    if (meaning.reason.empty() && isNotAnOxide(heading.text)) {
-      uses.push_back({heading.text, "ignored (not an oxide of the formula)"});
-      notOxides.push_back(quoted(heading.text));
-      continue;
-    }
-    uses.push_back({heading.text, "ignored (matches no oxide)"});
-    // A header may break its line between names; a name from a later line
-    // that matches nothing is most likely from the first sample.
-    if (heading.line > headings[1].line && meaning.reason.empty()) {
-      fromLaterLines.push_back(quoted(heading.text));
-      continue;
-    }
-    auto group = std::find_if(
-        groups.begin(), groups.end(),
-        [&meaning](const Group& g) { return g.reason == meaning.reason; });
-    if (group == groups.end()) {
-      groups.push_back({meaning.reason, {}, {}});
-      group = groups.end() - 1;
-    }
-    group->headings.push_back(quoted(heading.text));
-    if (!meaning.advice.empty()) group->advice.push_back(meaning.advice);
+  std::vector<Group> groups{Group{}};
+  std::vector<std::string> notOxides;       // read and ignored
+  std::vector<std::string> cutShort;        // longer than five bytes
+  std::vector<std::string> fromLaterLines;  // sample text read as headings
+  std::array<std::vector<int>, kOxideCount + 1> columnsOf{};  // by slot
+};
+
+void addToGroup(HeaderFindings& findings, const Meaning& meaning,
+                const std::string& heading) {
+  auto group = std::find_if(findings.groups.begin(), findings.groups.end(),
+                            [&meaning](const HeaderFindings::Group& g) {
+                              return g.reason == meaning.reason;
+                            });
+  if (group == findings.groups.end()) {
+    findings.groups.push_back({meaning.reason, {}, {}});
+    group = findings.groups.end() - 1;
   }
-  // One note per reason, so that a header out of step (sample lines read as
-  // headings) or in small letters does not drown the others.
-  for (const Group& group : groups) {
+  group->headings.push_back(quoted(heading));
+  if (!meaning.advice.empty()) group->advice.push_back(meaning.advice);
+}
+
+// One column: its use, and what a note should say about it.
+void findColumn(int column, OxideSlot slot, const ColumnHeadings& headings,
+                HeaderFindings& findings, std::vector<ColumnUse>& uses) {
+  const ColumnHeading& heading = headings[column];
+  if (slot != kIgnoredSlot) {
+    findings.columnsOf[slot].push_back(column);
+    uses.push_back({heading.text, std::string(kOxideNames[slot])});
+    if (heading.text.size() > 5) {
+      findings.cutShort.push_back(quoted(heading.text) + " as " +
+                                  std::string(kOxideNames[slot]));
+    }
+    return;
+  }
+  const Meaning meaning = likelyMeaning(heading.text, column == 1);
+  if (meaning.reason.empty() && isNotAnOxide(heading.text)) {
+    uses.push_back({heading.text, "ignored (not an oxide of the formula)"});
+    findings.notOxides.push_back(quoted(heading.text));
+    return;
+  }
+  uses.push_back({heading.text, "ignored (matches no oxide)"});
+  // A header may break its line between names; a name from a later line
+  // that matches nothing is most likely from the first sample.
+  if (heading.line > headings[1].line && meaning.reason.empty()) {
+    findings.fromLaterLines.push_back(quoted(heading.text));
+    return;
+  }
+  addToGroup(findings, meaning, heading.text);
+}
+
+// One note per reason, so that a header out of step (sample lines read as
+// headings) or in small letters does not drown the others.
+void noteUnmatched(const HeaderFindings& findings,
+                   const ColumnHeadings& headings, NoteList& notes) {
+  for (const HeaderFindings::Group& group : findings.groups) {
     if (group.headings.empty()) continue;
     const bool one = group.headings.size() == 1;
     std::string text = std::string(one ? "heading " : "headings ") +
@@ -187,10 +186,15 @@ void checkColumnMap(const ColumnMap& columns, const ColumnHeadings& headings,
     if (!group.advice.empty()) text += "; write " + joined(group.advice);
     notes.addFileNote(std::move(text), headings[1].line);
   }
-  if (!fromLaterLines.empty()) {
+}
+
+// A header line with fewer or more than eleven headings.
+void noteHeaderLength(const HeaderFindings& findings,
+                      const ColumnHeadings& headings, NoteList& notes) {
+  if (!findings.fromLaterLines.empty()) {
     notes.addFileNote(
         "the header's first line holds fewer than eleven headings, so " +
-        joined(fromLaterLines) +
+        joined(findings.fromLaterLines) +
         " came from the lines after it, where the samples start");
   } else if (!headings[kOxideCount].endsLine) {
     notes.addFileNote(
@@ -201,18 +205,14 @@ void checkColumnMap(const ColumnMap& columns, const ColumnHeadings& headings,
             "trailing blanks?)",
         headings[kOxideCount].line);
   }
-  if (!cutShort.empty()) {
-    notes.addFileNote("only the first five characters of a heading count: " +
-                      joined(cutShort) + " read as oxides");
-  }
-  if (!notOxides.empty()) {
-    notes.addFileNote("not oxides of the formula, read and ignored: " +
-                      joined(notOxides));
-  }
+}
+
+// Oxides named by two columns, and oxides named by none.
+void noteOxideColumns(const HeaderFindings& findings, NoteList& notes) {
   for (OxideSlot slot = 1; slot <= kOxideCount; ++slot) {
-    if (columnsOf[slot].size() < 2) continue;
+    if (findings.columnsOf[slot].size() < 2) continue;
     std::vector<std::string> numbers;
-    for (const int column : columnsOf[slot]) {
+    for (const int column : findings.columnsOf[slot]) {
       numbers.push_back(std::to_string(column));
     }
     notes.addFileNote("columns " + joined(numbers) + " are all " +
@@ -221,16 +221,40 @@ void checkColumnMap(const ColumnMap& columns, const ColumnHeadings& headings,
   }
   std::vector<std::string> missing;
   for (OxideSlot slot = 1; slot <= kOxideCount; ++slot) {
-    if (columnsOf[slot].empty()) missing.emplace_back(kOxideNames[slot]);
+    if (findings.columnsOf[slot].empty()) {
+      missing.emplace_back(kOxideNames[slot]);
+    }
   }
   if (!missing.empty()) {
     std::string text =
         "no column for " + joined(missing) + ": taken as 0 in every sample";
-    if (columnsOf[kFe2O3].empty()) {
+    if (findings.columnsOf[kFe2O3].empty()) {
       text += " (without Fe2O3, ferric iron is estimated from FeO)";
     }
     notes.addFileNote(std::move(text));
   }
+}
+
+}  // namespace
+
+void checkColumnMap(const ColumnMap& columns, const ColumnHeadings& headings,
+                    NoteList& notes, std::vector<ColumnUse>& uses) {
+  uses.clear();
+  HeaderFindings findings;
+  for (int column = 1; column <= kOxideCount; ++column) {
+    findColumn(column, columns[column], headings, findings, uses);
+  }
+  noteUnmatched(findings, headings, notes);
+  noteHeaderLength(findings, headings, notes);
+  if (!findings.cutShort.empty()) {
+    notes.addFileNote("only the first five characters of a heading count: " +
+                      joined(findings.cutShort) + " read as oxides");
+  }
+  if (!findings.notOxides.empty()) {
+    notes.addFileNote("not oxides of the formula, read and ignored: " +
+                      joined(findings.notOxides));
+  }
+  noteOxideColumns(findings, notes);
 }
 
 }  // namespace thermometry

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <utility>
 
-#include "base/ascii_text.h"
 #include "base/inout_error.h"
 #include "base/oxides.h"
 #include "base/sample_record.h"
 #include "files/byte_files.h"
 #include "readers/common/number_syntax.h"
+#include "readers/common/vocabulary.h"
 #include "readers/text/text_reader.h"
 
 namespace thermometry {
@@ -31,16 +31,6 @@ struct NumberPlace {
 };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The marks that analysts and probe software write for "not detected".
-bool isNotDetectedMark(std::string_view text) {
-  for (const std::string_view mark :
-       {"n.d.", "n.d", "nd", "bdl", "b.d.l.", "b.d.l", "bd", "-", "--", "n.a.",
-        "na", "n/a", "lod", "<lod", "<dl"}) {
-    if (equalsIgnoringCase(text, mark)) return true;
-  }
-  return text.size() > 1 && text.front() == '<';
-}
 
 // "14,0": a number written with a decimal comma.
 bool isDecimalComma(std::string_view text) {
@@ -68,7 +58,7 @@ bool holdsLetter(std::string_view text) {
 // that people make.
 std::string likelyCause(std::string_view text, const NumberPlace& place) {
   if (isDecimalComma(text)) return "decimal comma?";
-  if (isNotDetectedMark(text)) return "a not-detected mark? write 0";
+  if (looksLikeAbsenceMark(text)) return "a not-detected mark? write 0";
   if (text.size() > 1 && (text.back() == 'e' || text.back() == 'E') &&
       isDigit(text[text.size() - 2])) {
     return "an exponent letter without digits";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -96,10 +97,8 @@ TEST(AnalysisReader, ProbeExportBelowMetadata) {
       "skipped 5 rows above the header (metadata?)",
       "Point (column A): not used, the analyses are named from Comment "
       "(column B)",
-      "F (column L): ignored, a volatile or halogen: the formula is "
-      "calculated on 23 anhydrous oxygens",
-      "Cl (column M): ignored, a volatile or halogen: the formula is "
-      "calculated on 23 anhydrous oxygens",
+      "2 columns, F (column L) and Cl (column M): ignored, a volatile or "
+      "halogen: the formula is calculated on 23 anhydrous oxygens",
       "no column for Cr2O3: taken as 0 in every row",
       "no column for Fe2O3: FeO is taken as total iron and ferric iron is "
       "estimated from the formula",
@@ -128,7 +127,9 @@ TEST(AnalysisReader, SemicolonsWithDecimalCommasAndTotalIron) {
                       "FeOt (column G): total iron as FeO; Fe2O3 is taken "
                       "as 0 and ferric iron is estimated from the formula"));
   EXPECT_TRUE(hasNote(reading, "Cr2O3 (column F): 1 cell empty or below"));
-  EXPECT_TRUE(hasNote(reading, "Probe (column A): ignored, an unknown"));
+  EXPECT_TRUE(hasNote(reading,
+                      "2 columns, Probe (column A) and Summe (column M): "
+                      "ignored, an unknown heading"));
   EXPECT_TRUE(hasNote(reading, "skipped 1 row above the header"));
 }
 
@@ -209,8 +210,9 @@ TEST(AnalysisReader, WorkbookBelowMetadataWithSparseCells) {
   EXPECT_TRUE(hasNote(reading, "skipped 3 rows above the header (metadata?)"));
   EXPECT_TRUE(hasNote(reading, "Cr2O3 (wt%) (column E): 5 cells empty"));
   EXPECT_TRUE(hasNote(reading, "MnO (wt%) (column G): 1 cell empty"));
-  EXPECT_TRUE(hasNote(reading, "Checked (column N): ignored, an unknown"));
-  EXPECT_TRUE(hasNote(reading, "Mg# (column O): ignored, an unknown"));
+  EXPECT_TRUE(hasNote(reading,
+                      "2 columns, Checked (column N) and Mg# (column O): "
+                      "ignored, an unknown heading"));
 }
 
 // Workbooks often open on a sheet of notes: without a sheet's name the
@@ -358,9 +360,9 @@ TEST(AnalysisReader, NamesFromTheBestColumnOrTheFirstText) {
       readCsv("Point,Label,Sample_Amp,SiO2,Al2O3,FeO\n1,lab,amph 1,45,9,14\n");
   EXPECT_EQ(named.analyses[0].name, "amph 1");
   EXPECT_TRUE(hasNote(named,
-                      "Point (column A): not used, the analyses are "
-                      "named from Sample_Amp (column C)"));
-  EXPECT_TRUE(hasNote(named, "Label (column B): not used"));
+                      "2 columns, Point (column A) and Label (column B): not "
+                      "used, the analyses are named from Sample_Amp (column "
+                      "C)"));
 
   const Reading unnamed = readCsv(
       ",No.,SiO2,Al2O3,FeO,Where\n  core 1 ,1,45,9,14,rim\n,2,45,9,14,\n");
@@ -420,6 +422,94 @@ TEST(AnalysisReader, EveryIgnoredColumnIsNamedOnce) {
     EXPECT_EQ(std::count(reading.notes.begin(), reading.notes.end(), note), 1)
         << note;
   }
+}
+
+// Columns of one kind are named in one note that counts them and lists a
+// few, however many there are.
+TEST(AnalysisReader, ColumnsOfOneKindShareOneCountedNote) {
+  std::string header = "Sample,SiO2,Al2O3,FeO";
+  std::string row = "a,45,9,14";
+  for (int i = 1; i <= 60; ++i) {
+    header += ",Trace" + std::to_string(i) + " ppm";
+    row += ",12";
+  }
+  header += ",SiO2,Cl,,,,,,,";
+  row += ",46,0.1,,,,,,,";
+  const Reading reading = readCsv(header + "\n" + row + "\n");
+  ASSERT_EQ(reading.analyses.size(), 1u);
+  EXPECT_EQ(reading.analyses[0].wt[kSiO2], 45.0);
+  const std::vector<std::string> expected = {
+      "60 columns, Trace1 ppm (column E), Trace2 ppm (column F), Trace3 ppm "
+      "(column G), ..., Trace60 ppm (column BL): ignored, in ppm, not wt%",
+      "SiO2 (column BM): a second column for SiO2, not used; SiO2 (column B) "
+      "is read",
+      "Cl (column BN): ignored, a volatile or halogen: the formula is "
+      "calculated on 23 anhydrous oxygens",
+      "7 columns without a heading ignored (BO, BP, BQ, ..., BU)",
+  };
+  for (const std::string& note : expected) {
+    EXPECT_EQ(std::count(reading.notes.begin(), reading.notes.end(), note), 1)
+        << note << "\n"
+        << testing::PrintToString(reading.notes);
+  }
+
+  // 16,000 halogen columns and 300 more SiO2 columns: a note each.
+  header = "Sample,SiO2,Al2O3,FeO";
+  row = "a,45,9,14";
+  for (int i = 0; i < 16000; ++i) {
+    header += ",Cl";
+    row += ",0.1";
+  }
+  for (int i = 0; i < 300; ++i) {
+    header += ",SiO2";
+    row += ",46";
+  }
+  const Reading wide = readCsv(header + "\n" + row + "\n");
+  ASSERT_EQ(wide.analyses.size(), 1u);
+  // Those two, and one on each of the eight oxides without a column.
+  EXPECT_EQ(wide.notes.size(), 10u);
+  EXPECT_TRUE(hasNote(wide,
+                      "16,000 columns, Cl (column E), Cl (column F), Cl "
+                      "(column G), ..., Cl (column WQN): ignored, a volatile "
+                      "or halogen: the formula is calculated on 23 anhydrous "
+                      "oxygens"))
+      << testing::PrintToString(wide.notes);
+  EXPECT_TRUE(hasNote(wide,
+                      "300 columns, SiO2 (column WQO), SiO2 (column WQP), "
+                      "SiO2 (column WQQ), ..., SiO2 (column XCB): a second "
+                      "column for SiO2, not used; SiO2 (column B) is read"))
+      << testing::PrintToString(wide.notes);
+}
+
+// A row is as wide as a spreadsheet's at most; a header of a million
+// empty columns is refused at once, not held.
+TEST(AnalysisReader, ARowWiderThanASpreadsheetIsRefused) {
+  const std::string oxides = "SiO2,Al2O3,FeO";
+  const Reading widest = readCsv(
+      oxides + std::string(tables::kMaxColumns - 3, ',') + "\n" + "45,9,14\n");
+  ASSERT_EQ(widest.layout.columns.size(), tables::kMaxColumns);
+  EXPECT_TRUE(hasNote(widest,
+                      "16,381 columns without a heading ignored (D, E, F, "
+                      "..., XFD)"));
+  for (const std::size_t columns :
+       {tables::kMaxColumns + 1, std::size_t{1000000}}) {
+    SCOPED_TRACE(columns);
+    const auto problem = problemOf([&] {
+      readCsv(oxides + std::string(columns - 3, ',') + "\n45,9,14\n");
+    });
+    EXPECT_EQ(problem.line, 1);
+    EXPECT_EQ(problem.problem, "a row of more than 16,384 columns");
+    EXPECT_EQ(problem.cause,
+              "the most a spreadsheet has, to column XFD: no table of "
+              "analyses is that wide");
+  }
+  // A data row too wide, below a header that fits.
+  const auto problem = problemOf([&] {
+    readCsv(oxides + "\n45,9,14" + std::string(tables::kMaxColumns, ',') +
+            "\n");
+  });
+  EXPECT_EQ(problem.line, 2);
+  EXPECT_EQ(problem.problem, "a row of more than 16,384 columns");
 }
 
 }  // namespace

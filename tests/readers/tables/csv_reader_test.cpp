@@ -123,6 +123,42 @@ TEST(CsvRowReader, ARowLongerThanTheLimitIsAnErrorNotMemory) {
   EXPECT_EQ(csvRows(within)[1].cells[0].size(), tables::kMaxRowBytes - 1);
 }
 
+TEST(CsvRowReader, RowsAreAsWideAsASpreadsheetsAtMost) {
+  tables::CsvOptions four;
+  four.maxColumns = 4;
+  EXPECT_EQ(csvRows("SiO2,Al2O3,FeO,x\n1,2,3,4\n", four).size(), 2u);
+  struct Case {
+    const char* description;
+    std::string input;
+    char delimiter;
+    long line;
+  };
+  const Case cases[] = {
+      {"a header one cell too wide", "SiO2,Al2O3,FeO,x,\n", 0, 1},
+      {"a data row too wide", "SiO2,Al2O3,FeO\n1,2,3,4,5\n", 0, 2},
+      {"too wide for the delimiter given", "a;b;c;d;e\n", ';', 1},
+      {"a row above the header too wide for its widest cut",
+       "a,b,c,d,e\nSiO2,Al2O3,FeO\n", 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    tables::CsvOptions options = four;
+    options.delimiter = c.delimiter;
+    const auto problem =
+        tables_testing::problemOf([&] { csvRows(c.input, options); });
+    EXPECT_EQ(problem.line, c.line);
+    EXPECT_EQ(problem.problem, "a row of more than 4 columns");
+    EXPECT_EQ(problem.cause,
+              "the most a spreadsheet has, to column D: no table of analyses "
+              "is that wide");
+  }
+  // A cut too wide does not count when another makes the header.
+  EXPECT_EQ(csvRows("SiO2;Al2O3;FeO;x,y,z,w,v\n", four),
+            (Rows{{1, {"SiO2", "Al2O3", "FeO", "x,y,z,w,v"}}}));
+  // Quoted delimiters are no cells.
+  EXPECT_EQ(csvRows("SiO2,Al2O3,FeO,\"x,y,z\"\n", four)[0].cells.size(), 4u);
+}
+
 TEST(CsvRowReader, FixturesOfRealShapes) {
   auto read = [](const char* name) {
     auto reader = tables::openTable(tables_testing::tableFile(name));

@@ -58,14 +58,28 @@ std::string sheetXml(const std::string& rows) {
 
 std::string buildWorkbook(const std::string& sheet,
                           const std::string& sharedStringsXml) {
+  return buildWorkbook(std::vector<Sheet>{{"Sheet1", sheet}}, sharedStringsXml);
+}
+
+std::string buildWorkbook(const std::vector<Sheet>& sheets,
+                          const std::string& sharedStringsXml) {
+  const std::string relationshipType = std::string(kRelationships);
+  std::string list;
   std::string workbookRelationships =
       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-      "relationships\"><Relationship Id=\"rId1\" Type=\"" +
-      std::string(kRelationships) +
-      "/worksheet\" Target=\"worksheets/sheet1.xml\"/>";
+      "relationships\">";
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    const std::string number = std::to_string(i + 1);
+    list += "<sheet name=\"" + sheets[i].name + "\" sheetId=\"" + number +
+            "\" r:id=\"rId" + number + "\"/>";
+    workbookRelationships +=
+        "<Relationship Id=\"rId" + number + "\" Type=\"" + relationshipType +
+        "/worksheet\" Target=\"worksheets/sheet" + number + ".xml\"/>";
+  }
   if (!sharedStringsXml.empty()) {
-    workbookRelationships += "<Relationship Id=\"rId2\" Type=\"" +
-                             std::string(kRelationships) +
+    workbookRelationships += "<Relationship Id=\"rId" +
+                             std::to_string(sheets.size() + 1) + "\" Type=\"" +
+                             relationshipType +
                              "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
   }
   workbookRelationships += "</Relationships>";
@@ -73,15 +87,17 @@ std::string buildWorkbook(const std::string& sheet,
       {"_rels/.rels",
        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
        "2006/relationships\"><Relationship Id=\"rId1\" Type=\"" +
-           std::string(kRelationships) +
+           relationshipType +
            "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
       {"xl/workbook.xml", "<workbook xmlns=\"" + std::string(kMain) +
-                              "\" xmlns:r=\"" + std::string(kRelationships) +
-                              "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" "
-                              "r:id=\"rId1\"/></sheets></workbook>"},
+                              "\" xmlns:r=\"" + relationshipType +
+                              "\"><sheets>" + list + "</sheets></workbook>"},
       {"xl/_rels/workbook.xml.rels", workbookRelationships},
-      {"xl/worksheets/sheet1.xml", sheet},
   };
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    members.push_back({"xl/worksheets/sheet" + std::to_string(i + 1) + ".xml",
+                       sheets[i].xml});
+  }
   if (!sharedStringsXml.empty()) {
     members.push_back({"xl/sharedStrings.xml", sharedStringsXml});
   }

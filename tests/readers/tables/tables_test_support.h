@@ -123,6 +123,15 @@ std::string buildZip(const std::vector<Member>& members);
 std::string buildWorkbook(const std::string& sheetXml,
                           const std::string& sharedStringsXml = {});
 
+struct Sheet {
+  std::string name;
+  std::string xml;
+};
+
+// A workbook of those sheets in tab order, and the shared strings.
+std::string buildWorkbook(const std::vector<Sheet>& sheets,
+                          const std::string& sharedStringsXml = {});
+
 // <worksheet> around the rows' XML.
 std::string sheetXml(const std::string& rows);
 
