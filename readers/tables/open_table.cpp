@@ -9,31 +9,16 @@
 #include "base/inout_error.h"
 #include "base/notes.h"
 #include "files/byte_files.h"
+#include "readers/common/file_signatures.h"
 #include "readers/tables/sheet_search.h"
 #include "readers/tables/workbook.h"
 
 namespace tables {
 
-namespace {
-
-constexpr std::string_view kZipSignature = "PK\x03\x04";
-// The compound-file signature of .xls workbooks and of encrypted .xlsx.
-constexpr std::string_view kCompoundFileSignature =
-    "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-
-}  // namespace
-
 TableFormat sniffTableFormat(std::string_view firstBytes) {
-  if (firstBytes.starts_with(kZipSignature)) return TableFormat::workbook;
-  if (firstBytes.starts_with(kCompoundFileSignature)) {
-    thermometry::InputProblem problem;
-    problem.problem =
-        "an old-style (.xls) or password-protected workbook, which is not "
-        "read";
-    problem.cause = "save it as .xlsx or CSV";
-    throw thermometry::InOutError::invalidInput(std::move(problem));
-  }
-  return TableFormat::text;
+  thermometry::refuseUnreadableFile(firstBytes);
+  return thermometry::startsAsZipArchive(firstBytes) ? TableFormat::workbook
+                                                     : TableFormat::text;
 }
 
 std::string_view firstBytes(thermometry::InputFile& input) {
