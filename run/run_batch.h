@@ -84,12 +84,12 @@ std::string reportPathOf(const ReportRequest& request);
 // Opens the input once (its kind from its first bytes); with --all-pairs,
 // counts the pairs, says how many in a note and refuses more than
 // `mostPairs`; names the report (reportPathOf), refuses a report that is
-// the input or a protected file, naming the report and why, and creates
-// it. Notes on the input go to `notes`. Raises the first failure with
-// neither file left open, and before any file is created when the failure
-// is a refusal. A failure the source finds only after it gave samples (a
-// damaged workbook member) says in its detail how many were read and
-// where their blocks went.
+// the input, the plagioclase table or a protected file, naming the report
+// and why, and creates it. Notes on the input go to `notes`. Raises the first
+// failure with neither file left open, and before any file is created when the
+// failure is a refusal. A failure the source finds only after it gave samples
+// (a damaged workbook member) says in its detail how many were read and where
+// their blocks went.
 RunFiles openRunFiles(const ReportRequest& request, NoteList& notes);
 
 // openRunFiles, then runBatch. Returns the report's path.

@@ -56,8 +56,9 @@ void countPairs(const ReportRequest& request, NoteList& notes) {
   notes.addFileNote("--all-pairs makes " + what);
 }
 
-// The report must not be the input, nor a file the caller protects: it
-// would be emptied before the input is read. Checked before the report is
+// The report must not be a file the run reads (the input, the plagioclase
+// table) nor one the caller protects: it would be emptied before it is
+// read. Checked before the report is
 // created; createReportFile checks again on the open file.
 void refuseReportOverReadFiles(const ReportRequest& request,
                                const std::string& reportPath,
@@ -76,6 +77,10 @@ void refuseReportOverReadFiles(const ReportRequest& request,
   if (sameFile(report, input)) {
     refuse(reportPath == request.inputPath ? "that input"
                                            : "that input (the same file)");
+  }
+  const std::string& plagioclase = request.reading.plagioclaseFile;
+  if (!plagioclase.empty() && sameFile(report, targetOfPath(plagioclase))) {
+    refuse("the plagioclase table " + plagioclase);
   }
   if (report.kind != PathTarget::Kind::file) return;
   for (const ProtectedFile& file : request.protectedFiles) {
@@ -166,6 +171,10 @@ RunFiles openRunFiles(const ReportRequest& request, NoteList& notes) {
         protectedFiles.push_back(file.identity);
       }
       protectedFiles.push_back(identityOfPath(request.inputPath));
+      if (!request.reading.plagioclaseFile.empty()) {
+        protectedFiles.push_back(
+            identityOfPath(request.reading.plagioclaseFile));
+      }
       if (files.reportPath == kStandardOutputPath) {
         files.report = outputToStandardOutput();
       } else {

@@ -97,6 +97,19 @@ TEST(OpenRunFiles, ProtectsRegularFilesButNotDevices) {
   EXPECT_EQ(error.detail(), "refused as the report of " + input +
                                 ": it is the table file (--csv)");
   EXPECT_EQ(readFileBytes(table), "keep\n");
+  // The plagioclase table is read by the run as much as the input.
+  const std::string plagioclase = folder.file("plag.csv");
+  writeFileBytes(plagioclase, "keep\n");
+  request.protectedFiles.clear();
+  request.reportPath = plagioclase;
+  request.reading.plagioclaseFile = plagioclase;
+  const InOutError overPlagioclase =
+      failureOf([&] { openRunFiles(request, notes); });
+  EXPECT_EQ(overPlagioclase.detail(), "refused as the report of " + input +
+                                          ": it is the plagioclase table " +
+                                          plagioclase);
+  EXPECT_EQ(readFileBytes(plagioclase), "keep\n");
+  request.reading.plagioclaseFile.clear();
   // Two opens of /dev/null are not one file to protect.
   if (::access("/dev/null", W_OK) != 0) GTEST_SKIP() << "no /dev/null";
   request.reportPath = "/dev/null";
