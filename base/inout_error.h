@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace thermometry {
 
@@ -44,9 +45,28 @@ class InOutError : public std::runtime_error {
     return inputProblem_;
   }
 
+  // The file that failed, when it is not the one the caller was reading:
+  // the report, the table of plagioclase, a temporary file. Empty: the
+  // caller's own file.
+  const std::string& file() const noexcept { return file_; }
+  InOutError& setFile(std::string file) {
+    file_ = std::move(file);
+    return *this;
+  }
+  // What failed, in words, told after the message, which stays as scripts
+  // know it: "the report of run1.txt cannot be created: its folder is
+  // read-only". Empty when the message says it all.
+  const std::string& detail() const noexcept { return detail_; }
+  InOutError& setDetail(std::string detail) {
+    detail_ = std::move(detail);
+    return *this;
+  }
+
  private:
   int osError_ = 0;
   std::optional<InputProblem> inputProblem_;
+  std::string file_;
+  std::string detail_;
 };
 
 // "File not found", "Access denied", ... or "Unknown Run-Time error : NNN".

@@ -8,12 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "base/inout_error.h"
+
 namespace thermometry {
 
 void NoteList::addFileNote(std::string text, long line) {
   Note note;
   note.line = line;
-  note.text = std::move(text);
+  note.text = visibleText(text);
   fileNotes_.push_back(std::move(note));
 }
 
@@ -30,8 +32,8 @@ void NoteList::addSampleNote(const NoteKind& kind, long line,
   Note note;
   note.line = line;
   note.aboutSample = true;
-  note.sample.assign(sample);
-  note.text = std::move(text);
+  note.sample = visibleText(sample);
+  note.text = visibleText(text);
   note.kind = kind.id;
   sampleNotes_.push_back(std::move(note));
 }

@@ -19,6 +19,9 @@ struct NoteKind {
   std::string_view manyText;  // "samples with X(ab) above 1"
 };
 
+// A note's texts hold input bytes (headings, sample names); they are kept
+// as error lines show them, control bytes written out ("<0x1b>", "<tab>"),
+// so that no front end prints an escape sequence or stops at a NUL.
 struct Note {
   long line = 0;  // line (or spreadsheet row) it concerns; 0: the whole file
   bool aboutSample = false;

@@ -1,6 +1,7 @@
 // tavrix-batch: writes the hornblende-plagioclase temperature report of each
 // input file, as the window's Run command does, without a display; and, on
 // request, the results of all inputs as one CSV table.
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/pt_diagram_collector.h"
+#include "cli/run_files.h"
 #include "cli/table_file.h"
 #include "files/byte_files.h"
 #include "plot/plot_error.h"
@@ -31,21 +33,26 @@ struct RunOutputs {
   thermometry::FileIdentity tableFile;
 };
 
+thermometry::ReportRequest requestFor(const std::string& inputPath,
+                                      const Options& options,
+                                      const RunOutputs& outputs) {
+  thermometry::ReportRequest request;
+  request.inputPath = inputPath;
+  request.reportPath = options.output;
+  request.discardReport = options.check;
+  request.protectedFiles.push_back(
+      {outputs.tableFile, "the table file (--csv)"});
+  request.reading = options.reading;
+  request.mostPairs = options.mostPairs;
+  return request;
+}
+
 // One input to its report, telling the outputs about every sample; its
 // notes and its failure on standard error. False when it failed.
 bool processInput(const std::string& inputPath, const Options& options,
                   const RunOutputs& outputs) {
   using namespace thermometry;
-  ReportRequest request;
-  request.inputPath = inputPath;
-  request.reportPath = options.output;
-  request.protectedFiles.push_back(outputs.tableFile);
-  request.reading = options.reading;
-  if (options.check) {
-    request.createReport = [](const std::string&, auto) {
-      return outputToNothing();
-    };
-  }
+  const ReportRequest request = requestFor(inputPath, options, outputs);
   std::optional<ProgressMeter> progress;
   if (ProgressMeter::wanted(inputPath, options.output == kStandardOutputPath)) {
     progress.emplace(stderr, inputPath);
@@ -59,15 +66,19 @@ bool processInput(const std::string& inputPath, const Options& options,
     if (observer != nullptr) settings.observers.push_back(observer);
   }
   NoteList notes;
+  std::size_t notesShown = 0;
   std::vector<ColumnUse> columns;
   // What the input said comes first, then what went wrong.
   const auto tell = [&] {
     progress.reset();
     if (options.check) printColumns(inputPath, columns);
-    if (!options.quiet) printNotes(inputPath, notes);
+    if (!options.quiet) printNotes(inputPath, notes, notesShown);
   };
   try {
     RunFiles files = openRunFiles(request, notes);
+    // What the opening found (how many pairs --all-pairs makes) is told
+    // before the run, which may be long.
+    if (!options.quiet) notesShown = printNotes(inputPath, notes);
     try {
       runBatch(files, settings, notes);
     } catch (...) {
@@ -77,7 +88,9 @@ bool processInput(const std::string& inputPath, const Options& options,
     columns = files.source->columnUses();
   } catch (const std::exception& error) {
     tell();
-    printFailure(inputPath, error);
+    const std::string report = reportPathOf(request);
+    printFailure(inputPath, error,
+                 report == kStandardOutputPath ? "standard output" : report);
     return false;
   }
   tell();
@@ -122,6 +135,13 @@ int main(int argc, char** argv) {
       printFailure(options.plot, error);
       return 1;
     }
+  }
+
+  // Before anything is opened for writing: no output over a file the run
+  // reads, nor over another output.
+  if (const auto clash = findClash(runFiles(options))) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, clash->c_str());
+    return 2;
   }
 
   // Drawn before each sample is evaluated, read by the table and the

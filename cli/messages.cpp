@@ -1,6 +1,7 @@
 // Messages of tavrix-batch.
 #include "cli/messages.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,24 +15,39 @@ void printFailure(const std::string& file, const std::string& message) {
                thermometry::withFullStop(message).c_str());
 }
 
-void printFailure(const std::string& file, const std::exception& error) {
-  printFailure(file, std::string(error.what()));
+void printFailure(const std::string& file, const std::exception& error,
+                  const std::string& report) {
   const auto* failure = dynamic_cast<const thermometry::InOutError*>(&error);
-  if (failure == nullptr || !failure->inputProblem()) return;
-  const thermometry::InputProblem& problem = *failure->inputProblem();
-  // Scripts read the line above; this one is for people.
-  std::string where = file;
-  if (problem.line > 0) where += ":" + std::to_string(problem.line);
-  std::fprintf(stderr, "%s: %s: %s\n", kProgram, where.c_str(),
-               thermometry::describeInputProblem(problem).c_str());
+  const std::string& failed =
+      failure != nullptr && !failure->file().empty() ? failure->file() : file;
+  printFailure(failed, std::string(error.what()));
+  if (failure == nullptr) return;
+  if (failure->inputProblem()) {
+    const thermometry::InputProblem& problem = *failure->inputProblem();
+    // Scripts read the line above; this one is for people.
+    std::string where = failed;
+    if (problem.line > 0) where += ":" + std::to_string(problem.line);
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, where.c_str(),
+                 thermometry::describeInputProblem(problem).c_str());
+  }
+  if (!failure->detail().empty()) {
+    std::string detail = failure->detail();
+    if (failed != file && failed != report) detail += ", reading " + file;
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, failed.c_str(),
+                 detail.c_str());
+  }
 }
 
-void printNotes(const std::string& file, const thermometry::NoteList& notes) {
-  for (const thermometry::Note& note : notes.all()) {
+std::size_t printNotes(const std::string& file,
+                       const thermometry::NoteList& notes, std::size_t from) {
+  const std::vector<thermometry::Note> all = notes.all();
+  for (std::size_t at = from; at < all.size(); ++at) {
+    const thermometry::Note& note = all[at];
     std::string where = file;
     if (note.aboutSample && note.line > 0) {
       where += ":" + std::to_string(note.line);
     }
+    // The texts hold no control byte and no NUL (notes.h).
     if (note.aboutSample) {
       std::fprintf(stderr, "%s: %s: note: sample '%s': %s\n", kProgram,
                    where.c_str(), note.sample.c_str(), note.text.c_str());
@@ -40,6 +56,7 @@ void printNotes(const std::string& file, const thermometry::NoteList& notes) {
                    note.text.c_str());
     }
   }
+  return all.size();
 }
 
 void printColumns(const std::string& file,
@@ -48,6 +65,7 @@ void printColumns(const std::string& file,
   int column = 0;
   for (const thermometry::ColumnUse& use : uses) {
     std::printf("  column %2d  %-14s -> %s\n", ++column,
-                ("'" + use.heading + "'").c_str(), use.use.c_str());
+                ("'" + thermometry::visibleText(use.heading) + "'").c_str(),
+                use.use.c_str());
   }
 }

@@ -1,6 +1,8 @@
 // Parsing the command line of tavrix-batch.
 #include "cli/options.h"
 
+#include <getopt.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -45,8 +47,8 @@ const char* const kUsage =
     "each:\n"
     "                         mean, sd and 2.5/50/97.5 percentiles of every\n"
     "                         temperature and solved P and T\n"
-    "      --sigma LIST       1-sigma errors, relative with %% or absolute:\n"
-    "                         'SiO2=0.5%%,Al2O3=0.02,Xab=0.01' (defaults:\n"
+    "      --sigma LIST       1-sigma errors, relative with % or absolute:\n"
+    "                         'SiO2=0.5%,Al2O3=0.02,Xab=0.01' (defaults:\n"
     "                         typical of microprobe analyses); a table's\n"
     "                         error columns (SiO2_err...) win\n"
     "      --seed S           the draws' seed (default 1994): the same seed\n"
@@ -72,7 +74,10 @@ const char* const kUsage =
     "                         paired with each amphibole of the same name\n"
     "      --pair-by COLUMN   pair by this column of both tables instead\n"
     "      --all-pairs        pair every amphibole with every plagioclase (of\n"
-    "                         the same COLUMN with --pair-by)\n"
+    "                         the same COLUMN with --pair-by), saying how\n"
+    "                         many pairs before the first\n"
+    "      --max-pairs N      with --all-pairs, run up to N pairs (default\n"
+    "                         1,000,000); an INPUT with more is refused\n"
     "\n"
     "  -h, --help             show this help and exit\n"
     "      --version          show the version and exit\n"
@@ -81,28 +86,13 @@ const char* const kUsage =
     "X(ab) above 1...) go to standard error as \"tavrix-batch: INPUT: note:\n"
     "TEXT\" and leave the exit status alone. A failing INPUT is reported as\n"
     "\"tavrix-batch: INPUT: MESSAGE\", followed by where and why, and the\n"
-    "next INPUT is processed. Exit status: 0 when every INPUT was processed,\n"
-    "1 when any failed, 2 when the command line is wrong.\n";
+    "next INPUT is processed. An output (a report, -o, --csv, --plot) that\n"
+    "would write over a file the run reads (an INPUT, --plag) or over another\n"
+    "output refuses the whole run before anything is written. Exit status: 0\n"
+    "when every INPUT was processed, 1 when any failed, 2 when the command\n"
+    "line is wrong or refused.\n";
 
 namespace {
-
-// The value of an option given as "--name VALUE" or "--name=VALUE".
-bool optionValue(std::string_view argument, std::string_view name, int& i,
-                 int argc, const char* const* argv, std::string& value) {
-  if (argument == name) {
-    if (i + 1 == argc) {
-      throw UsageError{"option '" + std::string(name) + "' needs a value"};
-    }
-    value = argv[++i];
-    return true;
-  }
-  if (argument.size() > name.size() && argument.starts_with(name) &&
-      argument[name.size()] == '=') {
-    value = argument.substr(name.size() + 1);
-    return true;
-  }
-  return false;
-}
 
 // Draws of one sample beyond this would only take memory and time.
 constexpr std::uint64_t kMostDraws = 10'000'000;
@@ -159,6 +149,265 @@ std::vector<const thermometry::Barometer*> parseBarometers(
   return chosen;
 }
 
+// Options are told apart by these codes: a short option's own letter,
+// others above any character.
+enum OptionCode : int {
+  kInput = 1,  // an INPUT between the options (in order: "-" in kShort)
+  kHelp = 'h',
+  kOutput = 'o',
+  kQuiet = 'q',
+  kVersion = 256,
+  kCheck,
+  kSolvePt,
+  kCalibrationErrors,
+  kMc,
+  kSeed,
+  kSigma,
+  kDecimalComma,
+  kAllPairs,
+  kMaxPairs,
+  kFormat,
+  kSheet,
+  kPlag,
+  kPairBy,
+  kPressureColumn,
+  kBarometer,
+  kPlot,
+  kCsv,
+  kPressure,
+};
+
+// "-": every INPUT comes back in its place, so options may follow inputs
+// and nothing is reordered; ":": a missing value is ours to tell.
+constexpr char kShort[] = "-:ho:q";
+
+constexpr option kLong[] = {
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {"quiet", no_argument, nullptr, kQuiet},
+    {"check", no_argument, nullptr, kCheck},
+    {"output", required_argument, nullptr, kOutput},
+    {"csv", required_argument, nullptr, kCsv},
+    {"pressure", required_argument, nullptr, kPressure},
+    {"solve-pt", no_argument, nullptr, kSolvePt},
+    {"barometer", required_argument, nullptr, kBarometer},
+    {"plot", required_argument, nullptr, kPlot},
+    {"mc", required_argument, nullptr, kMc},
+    {"sigma", required_argument, nullptr, kSigma},
+    {"seed", required_argument, nullptr, kSeed},
+    {"calibration-errors", no_argument, nullptr, kCalibrationErrors},
+    {"format", required_argument, nullptr, kFormat},
+    {"sheet", required_argument, nullptr, kSheet},
+    {"decimal-comma", no_argument, nullptr, kDecimalComma},
+    {"pressure-column", required_argument, nullptr, kPressureColumn},
+    {"plag", required_argument, nullptr, kPlag},
+    {"pair-by", required_argument, nullptr, kPairBy},
+    {"all-pairs", no_argument, nullptr, kAllPairs},
+    {"max-pairs", required_argument, nullptr, kMaxPairs},
+    {nullptr, 0, nullptr, 0},
+};
+
+const option* longOptionOf(int code) {
+  for (const option* entry = kLong; entry->name != nullptr; ++entry) {
+    if (entry->val == code) return entry;
+  }
+  return nullptr;
+}
+
+// getopt_long takes any unambiguous beginning of a long option ("--out");
+// only whole names are options here, so that an option added later cannot
+// change what a script's shortened one means.
+bool spelledInFull(std::string_view argument, int code) {
+  if (!argument.starts_with("--")) return true;  // a short option
+  const option* entry = longOptionOf(code);
+  const std::string_view name = argument.substr(2, argument.find('=') - 2);
+  return entry != nullptr && name == entry->name;
+}
+
+// What the checks of the whole command line need beyond the options.
+struct Given {
+  bool sigma = false;
+  bool maxPairs = false;
+};
+
+// What to write and how to tell. False for an option of another kind.
+bool applyOutputOption(int code, const std::string& value, Options& options) {
+  switch (code) {
+    case kInput:
+      options.inputs.push_back(value);
+      return true;
+    case kHelp:
+      options.help = true;
+      return true;
+    case kVersion:
+      options.version = true;
+      return true;
+    case kQuiet:
+      options.quiet = true;
+      return true;
+    case kCheck:
+      options.check = true;
+      return true;
+    case kOutput:
+      options.output = value;
+      return true;
+    case kCsv:
+      options.csv = value;
+      return true;
+    case kPlot:
+      options.plot = value;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What to compute: the table's columns, the barometers, the draws.
+bool applyComputingOption(int code, const std::string& value, Options& options,
+                          Given& given) {
+  switch (code) {
+    case kSolvePt:
+      options.table.solvePressureTemperature = true;
+      return true;
+    case kPressure: {
+      std::vector<double>& pressures = options.table.evaluation.extraPressures;
+      const std::vector<double> more = parsePressures(value);
+      pressures.insert(pressures.end(), more.begin(), more.end());
+      return true;
+    }
+    case kBarometer:
+      options.barometers = parseBarometers(value);
+      return true;
+    case kMc:
+      options.monteCarloDraws = parseCount(value, "--mc", 1, kMostDraws);
+      return true;
+    case kSeed:
+      options.monteCarlo.seed = parseCount(value, "--seed", 0, UINT64_MAX);
+      return true;
+    case kSigma:
+      given.sigma = true;
+      try {
+        thermometry::parseAnalyticalErrors(value, options.monteCarlo.errors);
+      } catch (const thermometry::InOutError& error) {
+        throw UsageError{std::string("--sigma: ") + error.what()};
+      }
+      return true;
+    case kCalibrationErrors:
+      options.monteCarlo.calibrationErrors = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// How to read the inputs and pair them.
+bool applyReadingOption(int code, const std::string& value, Options& options,
+                        Given& given) {
+  thermometry::InputOptions& reading = options.reading;
+  switch (code) {
+    case kFormat:
+      reading.format = parseFormat(value);
+      return true;
+    case kSheet:
+      reading.table.xlsx.sheet = value;
+      return true;
+    case kDecimalComma:
+      reading.table.analysis.decimalMark = tables::DecimalMark::comma;
+      return true;
+    case kPressureColumn:
+      reading.table.analysis.pressureColumn = value;
+      return true;
+    case kPlag:
+      reading.plagioclaseFile = value;
+      return true;
+    case kPairBy:
+      reading.table.analysis.pairColumn = value;
+      return true;
+    case kAllPairs:
+      reading.allPairs = true;
+      return true;
+    case kMaxPairs:
+      given.maxPairs = true;
+      options.mostPairs = parseCount(value, "--max-pairs", 1, UINT64_MAX);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The options that go together, and those that do not, checked in this
+// order: the first mistake is the one told.
+void checkInputs(const Options& options) {
+  if (options.inputs.empty()) throw UsageError{"no input file given"};
+  if (!options.output.empty() && options.inputs.size() > 1) {
+    throw UsageError{"-o takes one input file only"};
+  }
+  if (options.check && (!options.output.empty() || !options.csv.empty() ||
+                        !options.plot.empty())) {
+    throw UsageError{"--check writes no report, no table and no diagram"};
+  }
+}
+
+void checkPairing(const Options& options, const Given& given) {
+  const thermometry::InputOptions& reading = options.reading;
+  if (reading.plagioclaseFile.empty() &&
+      (reading.allPairs || !reading.table.analysis.pairColumn.empty())) {
+    throw UsageError{
+        "--pair-by and --all-pairs pair with the plagioclase of --plag FILE"};
+  }
+  if (given.maxPairs && !reading.allPairs) {
+    throw UsageError{"--max-pairs goes with --all-pairs"};
+  }
+}
+
+void checkMonteCarlo(const Options& options, const Given& given) {
+  const bool monteCarloOptions =
+      given.sigma || options.monteCarlo.calibrationErrors ||
+      options.monteCarlo.seed != thermometry::kDefaultMonteCarloSeed;
+  if (monteCarloOptions && options.monteCarloDraws == 0) {
+    throw UsageError{"--sigma, --seed and --calibration-errors go with --mc N"};
+  }
+  if (options.monteCarloDraws > 0 && options.csv.empty() &&
+      options.plot.empty()) {
+    throw UsageError{
+        "--mc adds columns to the table and ellipses to the diagram: give "
+        "--csv FILE or --plot FILE as well"};
+  }
+}
+
+void checkTable(const Options& options) {
+  if (!options.barometers.empty() && !options.table.solvePressureTemperature &&
+      options.plot.empty()) {
+    throw UsageError{"--barometer chooses for --solve-pt and --plot"};
+  }
+  if (options.output == "-" && options.csv == "-") {
+    throw UsageError{
+        "the report and the table cannot both go to standard "
+        "output"};
+  }
+  if (options.csv.empty() &&
+      (!options.table.evaluation.extraPressures.empty() ||
+       options.table.solvePressureTemperature)) {
+    throw UsageError{
+        "--pressure and --solve-pt add columns to the table: "
+        "give --csv FILE as well"};
+  }
+}
+
+// What the run computes follows from what it shows.
+void settleEvaluation(Options& options) {
+  // The run solves what the table, the diagram and the draws show: the
+  // barometers chosen, or Anderson & Smith (1995).
+  if (options.table.solvePressureTemperature || !options.plot.empty() ||
+      options.monteCarloDraws > 0) {
+    options.table.evaluation.barometers =
+        thermometry::barometersOrDefault(options.barometers);
+  }
+  // The draws evaluate what the table and the diagram show.
+  options.monteCarlo.draws = options.monteCarloDraws;
+  options.monteCarlo.evaluation = options.table.evaluation;
+}
+
 }  // namespace
 
 std::vector<double> parsePressures(const std::string& list) {
@@ -194,125 +443,45 @@ std::vector<double> parsePressures(const std::string& list) {
 
 Options parseArguments(int argc, const char* const* argv) {
   Options options;
-  bool sigmaGiven = false;
-  bool onlyInputs = false;
-  std::string value;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (onlyInputs || argument == "-" || argument.empty() ||
-        argument.front() != '-') {
-      options.inputs.emplace_back(argument);
-    } else if (argument == "--") {
-      onlyInputs = true;
-    } else if (argument == "-h" || argument == "--help") {
-      options.help = true;
-    } else if (argument == "--version") {
-      options.version = true;
-    } else if (argument == "-q" || argument == "--quiet") {
-      options.quiet = true;
-    } else if (argument == "--check") {
-      options.check = true;
-    } else if (argument == "--solve-pt") {
-      options.table.solvePressureTemperature = true;
-    } else if (argument == "--calibration-errors") {
-      options.monteCarlo.calibrationErrors = true;
-    } else if (optionValue(argument, "--mc", i, argc, argv, value)) {
-      options.monteCarloDraws = parseCount(value, "--mc", 1, kMostDraws);
-    } else if (optionValue(argument, "--seed", i, argc, argv, value)) {
-      options.monteCarlo.seed = parseCount(value, "--seed", 0, UINT64_MAX);
-    } else if (optionValue(argument, "--sigma", i, argc, argv, value)) {
-      sigmaGiven = true;
-      try {
-        thermometry::parseAnalyticalErrors(value, options.monteCarlo.errors);
-      } catch (const thermometry::InOutError& error) {
-        throw UsageError{std::string("--sigma: ") + error.what()};
-      }
-    } else if (argument == "--decimal-comma") {
-      options.reading.table.analysis.decimalMark = tables::DecimalMark::comma;
-    } else if (argument == "--all-pairs") {
-      options.reading.allPairs = true;
-    } else if (optionValue(argument, "--format", i, argc, argv, value)) {
-      options.reading.format = parseFormat(value);
-    } else if (optionValue(argument, "--sheet", i, argc, argv, value)) {
-      options.reading.table.xlsx.sheet = value;
-    } else if (optionValue(argument, "--plag", i, argc, argv, value)) {
-      options.reading.plagioclaseFile = value;
-    } else if (optionValue(argument, "--pair-by", i, argc, argv, value)) {
-      options.reading.table.analysis.pairColumn = value;
-    } else if (optionValue(argument, "--pressure-column", i, argc, argv,
-                           value)) {
-      options.reading.table.analysis.pressureColumn = value;
-    } else if (optionValue(argument, "--barometer", i, argc, argv, value)) {
-      options.barometers = parseBarometers(value);
-    } else if (optionValue(argument, "--plot", i, argc, argv, value)) {
-      options.plot = value;
-    } else if (optionValue(argument, "--output", i, argc, argv, value) ||
-               optionValue(argument, "-o", i, argc, argv, value)) {
-      options.output = value;
-    } else if (argument.starts_with("-o") && argument.size() > 2) {
-      options.output = argument.substr(2);
-    } else if (optionValue(argument, "--csv", i, argc, argv, value)) {
-      options.csv = value;
-    } else if (optionValue(argument, "--pressure", i, argc, argv, value)) {
-      std::vector<double>& pressures = options.table.evaluation.extraPressures;
-      const std::vector<double> more = parsePressures(value);
-      pressures.insert(pressures.end(), more.begin(), more.end());
-    } else {
+  Given given;
+  // getopt_long keeps its place in globals: 0 starts it afresh.
+  optind = 0;
+  opterr = 0;
+  // With "-" first in kShort, getopt_long reorders nothing.
+  char* const* arguments = const_cast<char* const*>(argv);
+  for (;;) {
+    // The argument being read: getopt_long starts at 1 and reads one
+    // argument (or a group of short options) per call.
+    const int at = std::max(optind, 1);
+    const std::string_view argument = at < argc ? argv[at] : "";
+    const int code = getopt_long(argc, arguments, kShort, kLong, nullptr);
+    if (code == -1) break;
+    if (code == '?' || !spelledInFull(argument, code == ':' ? optopt : code)) {
       throw UsageError{"unknown option '" + std::string(argument) + "'"};
     }
+    if (code == ':') {
+      const option* entry = longOptionOf(optopt);
+      throw UsageError{"option '" +
+                       (argument.starts_with("--") && entry != nullptr
+                            ? "--" + std::string(entry->name)
+                            : "-" + std::string(1, static_cast<char>(optopt))) +
+                       "' needs a value"};
+    }
+    std::string value = optarg != nullptr ? optarg : "";
+    // "-o=FILE" has always meant FILE.
+    if (code == kOutput && argument.starts_with("-o=")) value.erase(0, 1);
+    if (!applyOutputOption(code, value, options) &&
+        !applyComputingOption(code, value, options, given)) {
+      applyReadingOption(code, value, options, given);
+    }
   }
+  // After "--", every argument is an INPUT.
+  for (int i = optind; i < argc; ++i) options.inputs.emplace_back(argv[i]);
   if (options.help || options.version) return options;
-  if (options.inputs.empty()) throw UsageError{"no input file given"};
-  if (!options.output.empty() && options.inputs.size() > 1) {
-    throw UsageError{"-o takes one input file only"};
-  }
-  if (options.check && (!options.output.empty() || !options.csv.empty() ||
-                        !options.plot.empty())) {
-    throw UsageError{"--check writes no report, no table and no diagram"};
-  }
-  const thermometry::InputOptions& reading = options.reading;
-  if (reading.plagioclaseFile.empty() &&
-      (reading.allPairs || !reading.table.analysis.pairColumn.empty())) {
-    throw UsageError{
-        "--pair-by and --all-pairs pair with the plagioclase of --plag FILE"};
-  }
-  const bool monteCarloOptions =
-      sigmaGiven || options.monteCarlo.calibrationErrors ||
-      options.monteCarlo.seed != thermometry::kDefaultMonteCarloSeed;
-  if (monteCarloOptions && options.monteCarloDraws == 0) {
-    throw UsageError{"--sigma, --seed and --calibration-errors go with --mc N"};
-  }
-  if (options.monteCarloDraws > 0 && options.csv.empty() &&
-      options.plot.empty()) {
-    throw UsageError{
-        "--mc adds columns to the table and ellipses to the diagram: give "
-        "--csv FILE or --plot FILE as well"};
-  }
-  if (!options.barometers.empty() && !options.table.solvePressureTemperature &&
-      options.plot.empty()) {
-    throw UsageError{"--barometer chooses for --solve-pt and --plot"};
-  }
-  if (options.output == "-" && options.csv == "-") {
-    throw UsageError{
-        "the report and the table cannot both go to standard "
-        "output"};
-  }
-  if (options.csv.empty() &&
-      (!options.table.evaluation.extraPressures.empty() ||
-       options.table.solvePressureTemperature)) {
-    throw UsageError{
-        "--pressure and --solve-pt add columns to the table: "
-        "give --csv FILE as well"};
-  }
-  // The run solves what the table, the diagram and the draws show: the
-  // barometers chosen, or Anderson & Smith (1995).
-  if (options.table.solvePressureTemperature || !options.plot.empty() ||
-      options.monteCarloDraws > 0) {
-    options.table.evaluation.barometers =
-        thermometry::barometersOrDefault(options.barometers);
-  }
-  // The draws evaluate what the table and the diagram show.
-  options.monteCarlo.draws = options.monteCarloDraws;
-  options.monteCarlo.evaluation = options.table.evaluation;
+  checkInputs(options);
+  checkPairing(options, given);
+  checkMonteCarlo(options, given);
+  checkTable(options);
+  settleEvaluation(options);
   return options;
 }

@@ -7,6 +7,7 @@
 
 #include "outputs/results_table.h"
 #include "readers/open_input.h"
+#include "readers/tables/sample_source.h"
 #include "science/barometers.h"
 #include "uncertainty/monte_carlo.h"
 
@@ -23,8 +24,10 @@ struct Options {
   std::uint32_t monteCarloDraws = 0;
   thermometry::MonteCarloSettings monteCarlo;
   thermometry::InputOptions reading;  // format, sheet, pairing, columns
-  bool quiet = false;                 // no notes on standard error
-  bool check = false;                 // columns and notes only, no report
+  // With --all-pairs, an input of more pairs is refused (--max-pairs).
+  std::uint64_t mostPairs = tables::kMostPairsByDefault;
+  bool quiet = false;  // no notes on standard error
+  bool check = false;  // columns and notes only, no report
   bool help = false;
   bool version = false;
 };

@@ -48,24 +48,34 @@ class DescriptorSource final : public ByteSource {
 
 class DescriptorSink final : public ByteSink {
  public:
-  DescriptorSink(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  // `path` names the file in its failures; empty for standard output,
+  // whose failures are the caller's.
+  DescriptorSink(int fd, bool owned, std::string path = {})
+      : fd_(fd), owned_(owned), path_(std::move(path)) {}
   ~DescriptorSink() override {
     if (owned_ && fd_ >= 0) ::close(fd_);
   }
   void write(const unsigned char* data, std::size_t size) override {
     const ssize_t count = ::write(fd_, data, size);
-    if (count < 0) raiseErrno(errno);
+    if (count < 0) raise(errno);
     // A device that takes fewer bytes than given is full.
-    if (static_cast<std::size_t>(count) != size) raiseErrno(ENOSPC);
+    if (static_cast<std::size_t>(count) != size) raise(ENOSPC);
   }
   void close() override {
     const int fd = std::exchange(fd_, -1);
-    if (owned_ && fd >= 0 && ::close(fd) != 0) raiseErrno(errno);
+    if (owned_ && fd >= 0 && ::close(fd) != 0) raise(errno);
   }
 
  private:
+  [[noreturn]] void raise(int osError) const {
+    InOutError error = InOutError::fromErrno(osError);
+    if (!path_.empty()) error.setFile(path_);
+    throw error;
+  }
+
   int fd_;
   bool owned_;
+  std::string path_;
 };
 
 class MemorySource final : public ByteSource {
@@ -104,6 +114,52 @@ class DiscardingSink final : public ByteSink {
 
 FileIdentity identityOf(const struct stat& status) {
   return FileIdentity{true, status.st_dev, status.st_ino};
+}
+
+// Why opening failed, in words, where the message ("Access denied", "File
+// not found") leaves it open; empty where it says it all.
+std::string reasonForErrno(int osError, bool creating,
+                           const std::string& path) {
+  switch (osError) {
+    case EACCES:
+    case EPERM:
+      if (!creating) return "no permission to read it";
+      return ::access(path.c_str(), F_OK) == 0 ? "the file is read-only"
+                                               : "its folder is read-only";
+    case EROFS:
+      return "the file system is read-only";
+    case EISDIR:
+      return "it is a folder";
+    case ENOTDIR:
+      return "a part of its path is a file, not a folder";
+    case ENOENT:
+      return creating ? "its folder does not exist" : "";
+    case ETXTBSY:
+      return "it is a running program";
+    case ENAMETOOLONG:
+      return "its name is too long";
+    case ELOOP:
+      return "its path has too many symbolic links";
+    case ENOSPC:
+    case EDQUOT:
+      return "the disk is full";
+    default:
+      return "";
+  }
+}
+
+// The failure to open `path`, naming it and saying why.
+[[noreturn]] void raiseOpening(int osError, bool creating,
+                               const std::string& path) {
+  InOutError error = InOutError::fromErrno(osError);
+  error.setFile(path);
+  const std::string reason = reasonForErrno(osError, creating, path);
+  if (!reason.empty()) {
+    error.setDetail(
+        std::string(creating ? "cannot be created: " : "cannot be read: ") +
+        reason);
+  }
+  throw error;
 }
 
 }  // namespace
@@ -303,11 +359,11 @@ void OutputFile::closeQuietly() noexcept {
 
 InputFile openInputFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) raiseErrno(errno);
+  if (fd < 0) raiseOpening(errno, false, path);
   auto source = std::make_unique<DescriptorSource>(fd);
   struct stat status {};
-  if (::fstat(fd, &status) != 0) raiseErrno(errno);
-  if (S_ISDIR(status.st_mode)) raiseErrno(EISDIR);
+  if (::fstat(fd, &status) != 0) raiseOpening(errno, false, path);
+  if (S_ISDIR(status.st_mode)) raiseOpening(EISDIR, false, path);
   return InputFile(std::move(source), identityOf(status));
 }
 
@@ -317,17 +373,22 @@ OutputFile createReportFile(const std::string& path,
   // reached through a link.
   const int fd =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) raiseErrno(errno);
-  auto sink = std::make_unique<DescriptorSink>(fd, true);
+  if (fd < 0) raiseOpening(errno, true, path);
+  auto sink = std::make_unique<DescriptorSink>(fd, true, path);
   struct stat status {};
-  if (::fstat(fd, &status) != 0) raiseErrno(errno);
-  for (const FileIdentity& file : protectedFiles) {
-    if (file.known && status.st_dev == file.device &&
-        status.st_ino == file.inode) {
-      raiseErrno(EACCES);
+  if (::fstat(fd, &status) != 0) raiseOpening(errno, true, path);
+  // Only a regular file can be destroyed by emptying it; two opens of one
+  // device (/dev/null for the report and the table) are no clash.
+  if (S_ISREG(status.st_mode)) {
+    for (const FileIdentity& file : protectedFiles) {
+      if (file.known && status.st_dev == file.device &&
+          status.st_ino == file.inode) {
+        throw InOutError::fromErrno(EACCES).setFile(path).setDetail(
+            "not written: the run reads this file");
+      }
     }
+    if (::ftruncate(fd, 0) != 0) raiseOpening(errno, true, path);
   }
-  if (S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) raiseErrno(errno);
   return OutputFile(std::move(sink), identityOf(status));
 }
 

@@ -226,13 +226,17 @@ class OutputFile {
 };
 
 // Opens a file of analyses read-only. A directory is refused
-// ("Access denied") before anything is read.
+// ("Access denied") before anything is read. A failure names the file and
+// says why in its detail ("cannot be read: it is a folder").
 InputFile openInputFile(const std::string& path);
 
 // Creates or empties the report file, with read and write permission for
-// all less the file-creation mask. Refuses ("Access denied") a path that
-// leads to one of the `protectedFiles` (the input itself, through a link,
-// say), which would be destroyed before anything is written.
+// all less the file-creation mask. Refuses ("Access denied") a regular
+// file that is one of the `protectedFiles` (the input itself, through a
+// link, say), which would be destroyed before anything is written; devices
+// are never refused. Failures to create it, and later to write it, name
+// the file; the detail says why ("cannot be created: its folder is
+// read-only").
 OutputFile createReportFile(const std::string& path,
                             std::span<const FileIdentity> protectedFiles);
 inline OutputFile createReportFile(const std::string& path,

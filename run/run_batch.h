@@ -3,6 +3,7 @@
 // its report, as every front end runs it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -15,6 +16,7 @@
 #include "files/byte_files.h"
 #include "outputs/sample_observer.h"
 #include "readers/open_input.h"
+#include "readers/tables/sample_source.h"
 #include "science/evaluation.h"
 
 namespace thermometry {
@@ -55,19 +57,39 @@ inline constexpr std::string_view kStandardOutputPath = "-";
 using ReportCreator = std::function<OutputFile(
     const std::string& path, std::span<const FileIdentity> protectedFiles)>;
 
+// A file that a report must never be written into, and what it is to the
+// run, for the message: "the table file (--csv)".
+struct ProtectedFile {
+  FileIdentity identity;
+  std::string description;
+};
+
 // One input file into its report.
 struct ReportRequest {
   std::string inputPath;
   std::string reportPath;  // empty: beside the input; "-": standard output
-  std::vector<FileIdentity> protectedFiles;  // never emptied, besides the input
-  ReportCreator createReport;                // empty: createReportFile
-  InputOptions reading;                      // how the input is read
+  // Read and evaluate only (--check): no report is named or created.
+  bool discardReport = false;
+  std::vector<ProtectedFile> protectedFiles;  // besides the input
+  ReportCreator createReport;                 // empty: createReportFile
+  InputOptions reading;                       // how the input is read
+  // With reading.allPairs: more pairs than this are refused.
+  std::uint64_t mostPairs = tables::kMostPairsByDefault;
 };
 
-// Opens the input once (its kind from its first bytes), names the report
-// (deriveReportPath unless given), refuses a report that is the input or
-// another protected file, and creates the report. Notes on the input go to
-// `notes`. Raises the first failure with neither file left open.
+// The report's path: as given, or deriveReportPath beside the input; empty
+// when the report is discarded.
+std::string reportPathOf(const ReportRequest& request);
+
+// Opens the input once (its kind from its first bytes); with --all-pairs,
+// counts the pairs, says how many in a note and refuses more than
+// `mostPairs`; names the report (reportPathOf), refuses a report that is
+// the input, the plagioclase table or a protected file, naming the report
+// and why, and creates it. Notes on the input go to `notes`. Raises the first
+// failure with neither file left open, and before any file is created when the
+// failure is a refusal. A failure the source finds only after it gave samples
+// (a damaged workbook member) says in its detail how many were read and where
+// their blocks went.
 RunFiles openRunFiles(const ReportRequest& request, NoteList& notes);
 
 // openRunFiles, then runBatch. Returns the report's path.

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -81,6 +82,40 @@ Plagioclase plagioclaseOf(const TableAnalysis& analysis) {
         analysis.plagioclaseWt[oxide].value_or(0.0);
   }
   return plagioclase;
+}
+
+// What each amphibole pairs by: its name, or its --pair-by cell.
+const std::string& amphiboleKey(const TableAnalysis& amphibole,
+                                const TableOptions& table) {
+  return table.analysis.pairColumn.empty() ? amphibole.name : amphibole.pairKey;
+}
+
+// The plagioclase table, whole, each analysis with the key it pairs by.
+// Its failures name it: they are not the amphibole table's.
+std::vector<Plagioclase> readPlagioclases(const std::string& file,
+                                          const TableOptions& amphiboleTable,
+                                          NoteList& notes) {
+  TableOptions table = amphiboleTable;
+  table.analysis.subject = TableSubject::plagioclase;
+  std::vector<Plagioclase> plagioclases;
+  try {
+    const std::unique_ptr<AnalysisReader> reader =
+        openAnalyses(file, table, notes);
+    TableAnalysis row;
+    while (reader->next(row)) {
+      Plagioclase plagioclase = plagioclaseOf(row);
+      plagioclase.name =
+          row.plagioclaseName.empty() ? row.name : row.plagioclaseName;
+      plagioclase.key =
+          table.analysis.pairColumn.empty() ? plagioclase.name : row.pairKey;
+      plagioclases.push_back(std::move(plagioclase));
+    }
+    reader->close();
+  } catch (InOutError& error) {
+    if (error.file().empty()) error.setFile(file);
+    throw;
+  }
+  return plagioclases;
 }
 
 std::string fraction(double value) {
@@ -163,20 +198,8 @@ class TableSampleSource final : public thermometry::SampleSource {
   void readPartners() {
     paired_ = true;
     NoteList plagioclaseNotes;
-    TableOptions table = table_;
-    table.analysis.subject = TableSubject::plagioclase;
-    const std::unique_ptr<AnalysisReader> reader =
-        openAnalyses(pairing_.plagioclaseFile, table, plagioclaseNotes);
-    TableAnalysis row;
-    while (reader->next(row)) {
-      Plagioclase plagioclase = plagioclaseOf(row);
-      plagioclase.name =
-          row.plagioclaseName.empty() ? row.name : row.plagioclaseName;
-      plagioclase.key =
-          table.analysis.pairColumn.empty() ? plagioclase.name : row.pairKey;
-      plagioclases_.push_back(std::move(plagioclase));
-    }
-    reader->close();
+    plagioclases_ =
+        readPlagioclases(pairing_.plagioclaseFile, table_, plagioclaseNotes);
     // Each amphibole looks its partners up by key; the sort keeps the
     // file's order among equal keys, so "the first" stays the first.
     if (!pairsWithEveryOne()) {
@@ -200,9 +223,7 @@ class TableSampleSource final : public thermometry::SampleSource {
   void findPartners() {
     partners_.clear();
     partner_ = 0;
-    const std::string& key = table_.analysis.pairColumn.empty()
-                                 ? amphibole_.name
-                                 : amphibole_.pairKey;
+    const std::string& key = amphiboleKey(amphibole_, table_);
     if (pairsWithEveryOne()) {
       for (const Plagioclase& plagioclase : plagioclases_) {
         partners_.push_back(&plagioclase);
@@ -356,6 +377,46 @@ class TableSampleSource final : public thermometry::SampleSource {
 };
 
 }  // namespace
+
+PairCount countPairs(thermometry::InputFile input, const std::string& path,
+                     TableFormat format, const TableOptions& table,
+                     const PairingOptions& pairing) {
+  NoteList unused;  // the run tells these notes itself
+  const std::vector<Plagioclase> plagioclases =
+      readPlagioclases(pairing.plagioclaseFile, table, unused);
+  PairCount count;
+  count.plagioclases = plagioclases.size();
+  const bool everyOne = pairing.allPairs && table.analysis.pairColumn.empty();
+  std::vector<std::string> keys;
+  if (!everyOne) {
+    for (const Plagioclase& plagioclase : plagioclases) {
+      keys.push_back(plagioclase.key);
+    }
+    std::sort(keys.begin(), keys.end());
+  }
+  try {
+    const std::unique_ptr<AnalysisReader> reader =
+        openAnalyses(std::move(input), path, format, table, unused);
+    TableAnalysis amphibole;
+    while (reader->next(amphibole)) {
+      ++count.amphiboles;
+      if (everyOne) {
+        count.pairs += plagioclases.size();
+      } else {
+        const auto [first, last] = std::equal_range(
+            keys.begin(), keys.end(), amphiboleKey(amphibole, table));
+        // Without --all-pairs an amphibole takes the first of its partners.
+        const auto partners = static_cast<std::uint64_t>(last - first);
+        count.pairs +=
+            pairing.allPairs ? partners : std::min<std::uint64_t>(partners, 1);
+      }
+    }
+    reader->close();
+  } catch (const InOutError&) {
+    // Counted up to the failure, which the run will tell.
+  }
+  return count;
+}
 
 std::unique_ptr<thermometry::SampleSource> openTableSource(
     thermometry::InputFile input, TableFormat format, TableOptions table,

@@ -4,6 +4,7 @@
 // and errors, and, on request, the plagioclase paired from a second table.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,27 @@ struct PairingOptions {
   std::string plagioclaseFile;  // empty: the table's own plagioclase
   bool allPairs = false;
 };
+
+// Every amphibole with every plagioclase multiplies: 3,000 of each make
+// 9 million report blocks (about 4 GB). A run of more pairs than this is
+// refused unless its caller raises the bound.
+inline constexpr std::uint64_t kMostPairsByDefault = 1'000'000;
+
+// The pairs two tables make (with --all-pairs, every match).
+struct PairCount {
+  std::uint64_t amphiboles = 0;
+  std::uint64_t plagioclases = 0;
+  std::uint64_t pairs = 0;
+};
+
+// Counts the pairs of the amphibole table open as `input` (at `path`, of
+// `format`) with the plagioclase table of `pairing`, reading both once and
+// evaluating nothing. The plagioclase table's failures are raised, naming
+// it; the amphibole table's end the count where they stand, since the run
+// meets them at the same row after the pairs before it.
+PairCount countPairs(thermometry::InputFile input, const std::string& path,
+                     TableFormat format, const TableOptions& table,
+                     const PairingOptions& pairing);
 
 // The samples of a table already open as `input`, of the format its first
 // bytes showed. Nothing is read before the first sample is asked for;

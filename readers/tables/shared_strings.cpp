@@ -22,10 +22,6 @@ namespace {
 
 constexpr std::size_t kWriteBufferBytes = 64 * 1024;
 
-[[noreturn]] void raiseErrno(int osError) {
-  throw thermometry::InOutError::fromErrno(osError);
-}
-
 [[noreturn]] void raiseTooMany(std::string problem) {
   thermometry::InputProblem detail;
   detail.value = "shared strings";
@@ -37,6 +33,16 @@ constexpr std::size_t kWriteBufferBytes = 64 * 1024;
 std::string temporaryFolder() {
   const char* folder = std::getenv("TMPDIR");
   return folder != nullptr && folder[0] != '\0' ? folder : "/tmp";
+}
+
+// A failure of the temporary file is told under its folder's name, not the
+// workbook's: the workbook is sound, the folder (TMPDIR) is missing or full.
+[[noreturn]] void raiseTemporaryFileError(int osError, const char* failed) {
+  throw thermometry::InOutError::fromErrno(osError)
+      .setFile(temporaryFolder())
+      .setDetail(std::string("the temporary file for a workbook's shared "
+                             "strings cannot be ") +
+                 failed + " in this folder (TMPDIR)");
 }
 
 }  // namespace
@@ -55,7 +61,7 @@ void SpillFile::open() {
   if (fd_ < 0) {
     std::string pattern = folder + "/tavrix-strings-XXXXXX";
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) raiseErrno(errno);
+    if (fd_ < 0) raiseTemporaryFileError(errno, "created");
     ::unlink(pattern.c_str());
   }
   buffer_.reserve(kWriteBufferBytes);
@@ -79,9 +85,9 @@ void SpillFile::flush() {
                  static_cast<off_t>(written_ + done));
     if (count < 0) {
       if (errno == EINTR) continue;
-      raiseErrno(errno);
+      raiseTemporaryFileError(errno, "written");
     }
-    if (count == 0) raiseErrno(ENOSPC);
+    if (count == 0) raiseTemporaryFileError(ENOSPC, "written");
     done += static_cast<std::size_t>(count);
   }
   written_ += buffer_.size();
@@ -96,9 +102,9 @@ void SpillFile::readAt(std::uint64_t offset, char* out,
                                   static_cast<off_t>(offset + done));
     if (count < 0) {
       if (errno == EINTR) continue;
-      raiseErrno(errno);
+      raiseTemporaryFileError(errno, "read back");
     }
-    if (count == 0) raiseErrno(EIO);  // the file shrank under us
+    if (count == 0) raiseTemporaryFileError(EIO, "read back");  // it shrank
     done += static_cast<std::size_t>(count);
   }
 }

@@ -71,30 +71,46 @@ expect_text "$(stat -c '%Y %s' "$work/bad.txt")" "$before" "input untouched afte
 cmp -s "$work/bad.txt" "$data/invalid-fourth-sample.txt" || fail "input bytes changed"
 
 # Access denied without permission bits: a folder as input, a path through
-# a regular file. Neither creates a report.
+# a regular file. Neither creates a report. Each failure is told under the
+# file that failed, the input or the report, and says why.
 mkdir "$work/folder"
 run "$work/folder"
 expect_status 1 "folder as input"
-expect_text "$err" "tavrix-batch: $work/folder: Access denied." "folder as input message"
+expect_text "$err" "tavrix-batch: $work/folder: Access denied.
+tavrix-batch: $work/folder: cannot be read: it is a folder" "folder as input message"
 [[ -e "$work/folder_o.txt" ]] && fail "report created for a folder"
 run "$work/worked.txt/inner.txt"
-expect_text "$err" "tavrix-batch: $work/worked.txt/inner.txt: Access denied." "path through a file"
+expect_text "$err" "tavrix-batch: $work/worked.txt/inner.txt: Access denied.
+tavrix-batch: $work/worked.txt/inner.txt: cannot be read: a part of its path is a file, not a folder" "path through a file"
 run -o "$work/worked.txt/x_o.txt" "$work/worked.txt"
-expect_text "$err" "tavrix-batch: $work/worked.txt: Access denied." "report through a file"
+expect_status 1 "report through a file"
+expect_text "$err" "tavrix-batch: $work/worked.txt/x_o.txt: Access denied.
+tavrix-batch: $work/worked.txt/x_o.txt: cannot be created: a part of its path is a file, not a folder" "report through a file"
+run -o "$work/no-such-folder/x_o.txt" "$work/worked.txt"
+expect_text "$err" "tavrix-batch: $work/no-such-folder/x_o.txt: File not found.
+tavrix-batch: $work/no-such-folder/x_o.txt: cannot be created: its folder does not exist" "report in a missing folder"
+# A folder no file can be created in, even by root (sysfs), if there is one.
+if ! touch /sys/tavrix-probe 2>/dev/null && [[ -d /sys ]]; then
+  run -o /sys/x_o.txt "$work/worked.txt"
+  expect_status 1 "report in a read-only folder"
+  [[ "$err" == "tavrix-batch: /sys/x_o.txt: Access denied."$'\n'"tavrix-batch: /sys/x_o.txt: cannot be created: "*"read-only" ]] ||
+    fail "read-only folder message: [$err]"
+fi
 
-# A report name that is a link to the input is refused; the input survives.
+# A report name that is a link to the input refuses the run before
+# anything is written; the input survives.
 cp "$data/worked-example.txt" "$work/linked.txt"
 ln -s "$work/linked.txt" "$work/linked_o.txt"
 run "$work/linked.txt"
-expect_status 1 "report linked to the input"
-expect_text "$err" "tavrix-batch: $work/linked.txt: Access denied." "linked report message"
+expect_status 2 "report linked to the input"
+expect_text "$err" "tavrix-batch: the report $work/linked_o.txt of input $work/linked.txt would write over input $work/linked.txt (the same file): nothing was run" "linked report message"
 cmp -s "$work/linked.txt" "$data/worked-example.txt" || fail "linked input destroyed"
 
-# A full disk.
+# A full disk: the report's failure, under its name.
 if [[ -w /dev/full ]]; then
   run -o /dev/full "$work/worked.txt"
   expect_status 1 "full disk"
-  expect_text "$err" "tavrix-batch: $work/worked.txt: Disk Full." "full disk message"
+  expect_text "$err" "tavrix-batch: /dev/full: Disk Full." "full disk message"
 fi
 
 # A file-size limit makes a write come up short: "Disk Full", and what was
@@ -108,7 +124,7 @@ fi
 (trap '' XFSZ; ulimit -f 20; "$batch" -o "$work/many_cut.txt" "$work/many.txt") 2>"$work/.err"
 status=$?
 expect_status 1 "file-size limit"
-expect_text "$(cat "$work/.err")" "tavrix-batch: $work/many.txt: Disk Full." "short write message"
+expect_text "$(cat "$work/.err")" "tavrix-batch: $work/many_cut.txt: Disk Full." "short write message"
 cut_size=$(stat -c %s "$work/many_cut.txt")
 [[ $cut_size -eq 20480 ]] || fail "short write left $cut_size bytes"
 cmp -s -n "$cut_size" "$work/many_cut.txt" "$work/many_full.txt" || fail "short write altered the report"
@@ -179,8 +195,8 @@ expect_status 2 "negative pressure"
 run --csv "$work/table/t.csv" --pressure abc "$work/table/worked-example.txt"
 expect_status 2 "non-numeric pressure"
 run --csv "$work/table/worked-example.txt" "$work/table/worked-example.txt"
-expect_status 1 "table over the input"
-expect_text "$err" "tavrix-batch: $work/table/worked-example.txt: Access denied." "table over the input message"
+expect_status 2 "table over the input"
+expect_text "$err" "tavrix-batch: --csv $work/table/worked-example.txt would write over input $work/table/worked-example.txt: nothing was run" "table over the input message"
 cmp -s "$work/table/worked-example.txt" "$data/worked-example.txt" || fail "table destroyed the input"
 if [[ -w /dev/full ]]; then
   rm -f "$work/table/worked-example_o.txt"
@@ -194,6 +210,7 @@ fi
 run --help
 expect_status 0 "--help"
 [[ "$out" == "Usage: tavrix-batch "* ]] || fail "--help prints the usage"
+[[ "$out" == *"relative with % or absolute"* && "$out" != *"%%"* ]] || fail "--help prints % as %%"
 run --version
 expect_status 0 "--version"
 [[ "$out" =~ ^tavrix-batch\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version prints [$out]"
@@ -351,6 +368,130 @@ grep -q 'x(an) in plag: 0.85' "$work/tables/amph_o.txt" || fail "paired plagiocl
 run -q --plag "$work/tables/plag.csv" --all-pairs "$work/tables/amph.csv"
 expect_status 0 "--all-pairs"
 grep -q '^C / A$' "$work/tables/amph_o.txt" || fail "--all-pairs names the pair"
+
+# No output over a file the run reads, nor over another output: the whole
+# run is refused (exit 2) before any file is created or emptied, naming
+# both files and the option.
+mkdir "$work/clash"
+yes 'P,46.8,34.2,17.1,1.61,0.05' | head -n 10000 | sed '1i Name,SiO2,Al2O3,CaO,Na2O,K2O' >"$work/clash/plag.csv"
+cp "$work/clash/plag.csv" "$work/clash/plag.orig"
+printf 'Sample,SiO2,TiO2,Al2O3,FeO,MgO,CaO,Na2O,K2O\nP,45,1.5,9,14,13,11.5,1.5,0.8\n' >"$work/clash/amph.csv"
+for option in -o --csv --plot; do
+  run "$option" "$work/clash/plag.csv" --plag "$work/clash/plag.csv" "$work/clash/amph.csv"
+  expect_status 2 "$option over --plag"
+  expect_text "$err" "tavrix-batch: $option $work/clash/plag.csv would write over --plag $work/clash/plag.csv: nothing was run" "$option over --plag message"
+  expect_same_file "$work/clash/plag.csv" "$work/clash/plag.orig" "--plag table after $option over it"
+  [[ -e "$work/clash/amph_o.txt" ]] && fail "$option over --plag wrote a report"
+done
+cp "$data/worked-example.txt" "$work/clash/in.svg"
+run --plot "$work/clash/in.svg" "$work/clash/in.svg"
+expect_status 2 "--plot over the input"
+expect_same_file "$work/clash/in.svg" "$data/worked-example.txt" "input after --plot over it"
+cp "$data/worked-example.txt" "$work/clash/two.txt"
+cp "$data/worked-example.txt" "$work/clash/two_o.txt"
+run "$work/clash/two.txt" "$work/clash/two_o.txt"
+expect_status 2 "a report over a later input"
+expect_text "$err" "tavrix-batch: the report $work/clash/two_o.txt of input $work/clash/two.txt would write over input $work/clash/two_o.txt: nothing was run" "report over a later input message"
+expect_same_file "$work/clash/two_o.txt" "$data/worked-example.txt" "later input kept"
+run --csv "$work/clash/t.csv" -o "$work/clash/../clash/t.csv" "$work/clash/two.txt"
+expect_status 2 "two outputs in one new file"
+[[ -e "$work/clash/t.csv" ]] && fail "a refused run created its table"
+# Standard output sent into the input.
+cp "$work/clash/amph.csv" "$work/clash/grow.csv"
+"$batch" --plag "$work/clash/plag.csv" -o - "$work/clash/grow.csv" >>"$work/clash/grow.csv" 2>"$work/.err"
+status=$?
+expect_status 2 "standard output into the input"
+expect_same_file "$work/clash/grow.csv" "$work/clash/amph.csv" "input standard output was sent to"
+# Devices are no files to destroy: one /dev/null for every output.
+run -q -o /dev/null --csv /dev/null --plag "$work/clash/plag.orig" "$work/clash/amph.csv"
+expect_status 0 "/dev/null for the report and the table"
+expect_text "$err" "" "/dev/null for the report and the table: no message"
+
+# --all-pairs says how many pairs before the first, and refuses more than
+# --max-pairs (1,000,000 unless raised) without writing a report.
+printf 'Name,SiO2,Al2O3,CaO,Na2O,K2O\nP1,46.8,34.2,17.1,1.61,0.05\nP2,55,28,10,5.5,0.1\n' >"$work/clash/plag2.csv"
+printf 'Sample,SiO2,TiO2,Al2O3,FeO,MgO,CaO,Na2O,K2O\nA,45,1.5,9,14,13,11.5,1.5,0.8\nB,45,1.5,9,14,13,11.5,1.5,0.8\nC,45,1.5,9,14,13,11.5,1.5,0.8\n' >"$work/clash/amph3.csv"
+run --plag "$work/clash/plag2.csv" --all-pairs "$work/clash/amph3.csv"
+expect_status 0 "--all-pairs"
+expect_text "$(head -n 1 <<<"$err")" "tavrix-batch: $work/clash/amph3.csv: note: --all-pairs makes 6 pairs of 3 amphiboles and 2 plagioclase analyses" "pair count note"
+[[ $(grep -c 'T (ed-ri)' "$work/clash/amph3_o.txt") -eq 6 ]] || fail "--all-pairs wrote other than 6 blocks"
+rm "$work/clash/amph3_o.txt"
+run --plag "$work/clash/plag2.csv" --all-pairs --max-pairs 5 "$work/clash/amph3.csv"
+expect_status 1 "more pairs than --max-pairs"
+expect_text "$err" "tavrix-batch: $work/clash/amph3.csv: Too many pairs.
+tavrix-batch: $work/clash/amph3.csv: --all-pairs would make 6 pairs of 3 amphiboles and 2 plagioclase analyses, more than 5: give --max-pairs 6 to run them all" "too many pairs message"
+[[ -e "$work/clash/amph3_o.txt" ]] && fail "a refused --all-pairs wrote a report"
+yes 'P,46.8,34.2,17.1,1.61,0.05' | head -n 1001 | sed '1i Name,SiO2,Al2O3,CaO,Na2O,K2O' >"$work/clash/plag1001.csv"
+yes 'A,45,1.5,9,14,13,11.5,1.5,0.8' | head -n 1000 | sed '1i Sample,SiO2,TiO2,Al2O3,FeO,MgO,CaO,Na2O,K2O' >"$work/clash/amph1000.csv"
+run -q --plag "$work/clash/plag1001.csv" --all-pairs "$work/clash/amph1000.csv"
+expect_status 1 "1,001,000 pairs by default"
+[[ "$err" == *"1,001,000 pairs of 1,000 amphiboles and 1,001 plagioclase analyses, more than 1,000,000: give --max-pairs 1001000 to run them all" ]] ||
+  fail "default pair bound message: [$err]"
+run -q --plag "$work/clash/plag2.csv" --max-pairs 3 "$work/clash/amph3.csv"
+expect_status 2 "--max-pairs without --all-pairs"
+
+# Notes show input text as error lines do: control bytes written out, and
+# nothing cut at a NUL, in the notes and in --check's columns.
+printf 'Sample,SiO2,TiO2,Al2O3,FeO,MgO,CaO,Na2O,K2O,XAb,\033]0;title\007Ti\000tle,Cl\033[2J\nA\033[1m,45,1.5,9,14,13,11.5,1.5,0.8,1.65,1,2\n' >"$work/clash/ctl.csv"
+run -o /dev/null "$work/clash/ctl.csv"
+expect_status 0 "headings with control bytes"
+[[ "$err" == *"note: <0x1b>]0;title<0x07>Ti<0x00>tle (column K): ignored"* ]] || fail "escaped heading note: [$err]"
+[[ "$err" == *"note: Cl<0x1b>[2J (column L)"* ]] || fail "escaped heading note: [$err]"
+[[ "$err" == *"note: sample 'A<0x1b>[1m': "* ]] || fail "escaped sample name in a note: [$err]"
+[[ "$err" == *$'\033'* || "$err" == *$'\007'* ]] && fail "a control byte reached the terminal"
+run --check "$work/clash/ctl.csv"
+[[ "$out" == *"'<0x1b>]0;title<0x07>Ti<0x00>tle' -> ignored"* ]] || fail "--check escapes headings: [$out]"
+
+# Workbooks, made here: a member found damaged only after its rows were
+# written says so; a temporary folder that fails is told under its name.
+if command -v python3 >/dev/null; then
+  python3 - "$data/tables/probe-workbook.xlsx" "$work/clash/damaged.xlsx" "$work/clash/strings.xlsx" <<'PYTHON'
+import struct, sys, zipfile
+# The data sheet's checksum, wrong in both headers: libzip finds it at the
+# member's end, after every row was read.
+data = bytearray(open(sys.argv[1], "rb").read())
+name = b"xl/worksheets/sheet2.xml"
+at = data.find(b"PK\x01\x02")
+while at >= 0:
+    length = struct.unpack_from("<H", data, at + 28)[0]
+    if data[at + 46:at + 46 + length] == name:
+        data[at + 16] ^= 0xFF
+        data[struct.unpack_from("<I", data, at + 42)[0] + 14] ^= 0xFF
+    at = data.find(b"PK\x01\x02", at + 4)
+open(sys.argv[2], "wb").write(data)
+# More than 16 MiB of shared strings, which go to a temporary file.
+main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+pkg = "http://schemas.openxmlformats.org/package/2006/relationships"
+texts = ["Sample", "SiO2", "TiO2", "Al2O3", "FeO", "MgO", "CaO", "Na2O", "K2O", "XAb", "A1"]
+texts += ["padding %07d %s" % (i, "x" * 50) for i in range(300000)]
+cells = "".join('<c r="%s1" t="s"><v>%d</v></c>' % (c, i) for i, c in enumerate("ABCDEFGHIJ"))
+values = "".join('<c r="%s2"><v>%s</v></c>' % (c, v) for c, v in zip("BCDEFGHIJ", [45, 1.5, 9, 14, 13, 11.5, 1.5, 0.8, 0.65]))
+with zipfile.ZipFile(sys.argv[3], "w", zipfile.ZIP_DEFLATED) as book:
+    book.writestr("[Content_Types].xml", '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="xml" ContentType="application/xml"/></Types>')
+    book.writestr("_rels/.rels", '<Relationships xmlns="%s"><Relationship Id="r1" Type="%s/officeDocument" Target="xl/workbook.xml"/></Relationships>' % (pkg, rel))
+    book.writestr("xl/workbook.xml", '<workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="S" sheetId="1" r:id="r1"/></sheets></workbook>' % (main, rel))
+    book.writestr("xl/_rels/workbook.xml.rels", '<Relationships xmlns="%s"><Relationship Id="r1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="r2" Type="%s/sharedStrings" Target="sharedStrings.xml"/></Relationships>' % (pkg, rel, rel))
+    book.writestr("xl/worksheets/sheet1.xml", '<worksheet xmlns="%s"><sheetData><row r="1">%s</row><row r="2"><c r="A2" t="s"><v>10</v></c>%s</row></sheetData></worksheet>' % (main, cells, values))
+    book.writestr("xl/sharedStrings.xml", '<sst xmlns="%s">%s</sst>' % (main, "".join("<si><t>%s</t></si>" % t for t in texts)))
+PYTHON
+  run -q "$work/clash/damaged.xlsx"
+  expect_status 1 "damaged workbook member"
+  expect_text "$err" "tavrix-batch: $work/clash/damaged.xlsx: Invalid input.
+tavrix-batch: $work/clash/damaged.xlsx: xl/worksheets/sheet2.xml: damaged (checksum error)
+tavrix-batch: $work/clash/damaged.xlsx: found only after 5 samples were read: their blocks were written to $work/clash/damagedx_o.txt" "damaged member message"
+  [[ $(grep -c 'T (ed-ri)' "$work/clash/damagedx_o.txt") -eq 5 ]] || fail "damaged member: not 5 blocks"
+  run -q "$work/clash/strings.xlsx"
+  expect_status 0 "shared strings in a temporary file"
+  TMPDIR="$work/clash/no-such-folder" run -q "$work/clash/strings.xlsx"
+  expect_status 1 "missing temporary folder"
+  expect_text "$err" "tavrix-batch: $work/clash/no-such-folder: File not found.
+tavrix-batch: $work/clash/no-such-folder: the temporary file for a workbook's shared strings cannot be created in this folder (TMPDIR), reading $work/clash/strings.xlsx" "missing temporary folder message"
+  # A temporary file that cannot grow (a file-size limit) fails writing.
+  mkdir "$work/clash/tmp"
+  (trap '' XFSZ; ulimit -f 1000; TMPDIR="$work/clash/tmp" "$batch" -q "$work/clash/strings.xlsx") 2>"$work/.err"
+  expect_text "$(tail -n 1 "$work/.err")" "tavrix-batch: $work/clash/tmp: the temporary file for a workbook's shared strings cannot be written in this folder (TMPDIR), reading $work/clash/strings.xlsx" "temporary file that cannot grow"
+fi
 
 if [[ $failures -ne 0 ]]; then
   echo "$failures failure(s)"

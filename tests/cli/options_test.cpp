@@ -139,4 +139,133 @@ TEST(Options, UsageErrors) {
   }
 }
 
+// Every message a wrong command line gets, word for word: scripts and
+// users read them.
+TEST(Options, UsageErrorMessages) {
+  struct Case {
+    std::vector<const char*> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{}, "no input file given"},
+      {{"-q"}, "no input file given"},
+      {{"--unknown", "a.txt"}, "unknown option '--unknown'"},
+      {{"--frob=3", "a.txt"}, "unknown option '--frob=3'"},
+      {{"-x", "a.txt"}, "unknown option '-x'"},
+      {{"-qx", "a.txt"}, "unknown option '-qx'"},
+      // Only whole names: a shortened one could change meaning when an
+      // option is added.
+      {{"--out=r.txt", "a.txt"}, "unknown option '--out=r.txt'"},
+      {{"--quie", "a.txt"}, "unknown option '--quie'"},
+      {{"--pres", "2", "a.txt"}, "unknown option '--pres'"},
+      {{"a.txt", "--cs"}, "unknown option '--cs'"},
+      // A flag takes no value.
+      {{"--help=yes"}, "unknown option '--help=yes'"},
+      {{"--check=1", "a.txt"}, "unknown option '--check=1'"},
+      {{"--csv"}, "option '--csv' needs a value"},
+      {{"a.txt", "-o"}, "option '-o' needs a value"},
+      {{"a.txt", "--output"}, "option '--output' needs a value"},
+      {{"a.txt", "--plag"}, "option '--plag' needs a value"},
+      {{"-o", "r.txt", "a.txt", "b.txt"}, "-o takes one input file only"},
+      {{"--check", "--csv", "t.csv", "a.txt"},
+       "--check writes no report, no table and no diagram"},
+      {{"--pair-by", "Grain", "a.csv"},
+       "--pair-by and --all-pairs pair with the plagioclase of --plag FILE"},
+      {{"--plag", "p.csv", "--max-pairs", "9", "a.csv"},
+       "--max-pairs goes with --all-pairs"},
+      {{"--plag", "p.csv", "--all-pairs", "--max-pairs", "0", "a.csv"},
+       "invalid --max-pairs '0': give a whole number from 1 to "
+       "18446744073709551615"},
+      {{"--seed", "3", "--csv", "t.csv", "a.txt"},
+       "--sigma, --seed and --calibration-errors go with --mc N"},
+      {{"--mc", "100", "a.txt"},
+       "--mc adds columns to the table and ellipses to the diagram: give "
+       "--csv FILE or --plot FILE as well"},
+      {{"--mc", "ten", "--csv", "t.csv", "a.txt"},
+       "invalid --mc 'ten': give a whole number from 1 to 10000000"},
+      {{"--barometer", "S92", "a.csv"},
+       "--barometer chooses for --solve-pt and --plot"},
+      {{"--plot", "p.png", "--barometer", "XY99", "a.csv"},
+       "unknown barometer 'XY99' in --barometer: give HZ86, H87, JR89, S92, "
+       "AS95, M16, or all"},
+      {{"--csv", "-", "-o", "-", "a.txt"},
+       "the report and the table cannot both go to standard output"},
+      {{"--solve-pt", "a.txt"},
+       "--pressure and --solve-pt add columns to the table: give --csv FILE "
+       "as well"},
+      {{"--format", "xlsx", "a.txt"},
+       "invalid --format 'xlsx': give auto, text or table"},
+      {{"--mc", "9", "--sigma", "SiO2", "--csv", "t.csv", "a.txt"}, nullptr},
+      // Several mistakes: the first in the order of the checks is told.
+      {{"--solve-pt", "--mc", "5", "b.txt", "a.txt", "-o", "x"},
+       "-o takes one input file only"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const char* argument : c.arguments)
+      line += std::string(argument) + " ";
+    SCOPED_TRACE(line);
+    try {
+      parse(c.arguments);
+      ADD_FAILURE() << "accepted";
+    } catch (const UsageError& error) {
+      if (c.message != nullptr) {
+        EXPECT_EQ(error.message, c.message);
+      } else {
+        EXPECT_TRUE(error.message.starts_with("--sigma: ")) << error.message;
+      }
+    }
+  }
+}
+
+TEST(Options, InputsAndOptionsInAnyOrder) {
+  // Options after inputs, "-" and "" as inputs, "--" ending the options,
+  // short options grouped, values attached or apart.
+  const Options options =
+      parse({"a.txt", "-q", "-", "--csv=t.csv", "", "--", "-o", "--csv"});
+  EXPECT_EQ(options.inputs,
+            (std::vector<std::string>{"a.txt", "-", "", "-o", "--csv"}));
+  EXPECT_TRUE(options.quiet);
+  EXPECT_EQ(options.csv, "t.csv");
+  EXPECT_EQ(options.output, "");
+  const Options grouped = parse({"-qo", "r.txt", "a.txt"});
+  EXPECT_TRUE(grouped.quiet);
+  EXPECT_EQ(grouped.output, "r.txt");
+  // "-o=FILE" has always meant FILE; apart, "=x" is a name like any other.
+  EXPECT_EQ(parse({"-o=r.txt", "a.txt"}).output, "r.txt");
+  EXPECT_EQ(parse({"-o", "=r.txt", "a.txt"}).output, "=r.txt");
+  EXPECT_EQ(parse({"--output", "--csv", "a.txt"}).output, "--csv");
+  // The last of an option given twice wins; pressures add up.
+  const Options twice = parse({"--csv", "1.csv", "--csv", "2.csv", "--pressure",
+                               "2", "--pressure=3", "a.txt"});
+  EXPECT_EQ(twice.csv, "2.csv");
+  EXPECT_EQ(twice.table.evaluation.extraPressures, (std::vector<double>{2, 3}));
+  // Parsing twice in one process starts afresh.
+  EXPECT_EQ(parse({"b.txt"}).inputs, (std::vector<std::string>{"b.txt"}));
+}
+
+TEST(Options, HelpAndVersionNeedNoInput) {
+  EXPECT_TRUE(parse({"--help"}).help);
+  // An unknown option is refused even beside --help.
+  EXPECT_THROW(parse({"-h", "--bogus"}), UsageError);
+  EXPECT_TRUE(parse({"--version"}).version);
+  EXPECT_TRUE(parse({"-qh"}).help);
+}
+
+TEST(Options, PairsAreBoundedByDefaultAndOnRequest) {
+  EXPECT_EQ(parse({"a.csv"}).mostPairs, tables::kMostPairsByDefault);
+  EXPECT_EQ(tables::kMostPairsByDefault, 1'000'000u);
+  EXPECT_EQ(parse({"--plag", "p.csv", "--all-pairs", "--max-pairs", "25000000",
+                   "a.csv"})
+                .mostPairs,
+            25'000'000u);
+}
+
+TEST(Options, HelpShowsPercentSigns) {
+  const std::string usage = kUsage;
+  EXPECT_EQ(usage.find("%%"), std::string::npos);
+  EXPECT_NE(usage.find("'SiO2=0.5%,Al2O3=0.02,Xab=0.01'"), std::string::npos);
+  EXPECT_NE(usage.find("--max-pairs N"), std::string::npos);
+}
+
 }  // namespace

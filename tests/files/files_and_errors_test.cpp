@@ -162,6 +162,102 @@ TEST(OpenFiles, FullDeviceReportsDiskFull) {
   }
 }
 
+// A failure to open names the file and says why, after the message that
+// scripts know.
+TEST(OpenFiles, FailuresNameTheFileAndSayWhy) {
+  TemporaryFolder folder;
+  const std::string plain = folder.file("plain.txt");
+  writeFileBytes(plain, "x");
+  const std::string longName = folder.file(std::string(300, 'n') + ".txt");
+  struct Case {
+    std::string path;
+    bool creating;
+    const char* message;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {folder.file("missing.txt"), false, "File not found", ""},
+      {plain + "/in.txt", false, "Access denied",
+       "cannot be read: a part of its path is a file, not a folder"},
+      {folder.path().string(), false, "Access denied",
+       "cannot be read: it is a folder"},
+      {longName, false, "Invalid filename",
+       "cannot be read: its name is too long"},
+      {folder.file("none/in_o.txt"), true, "File not found",
+       "cannot be created: its folder does not exist"},
+      {plain + "/in_o.txt", true, "Access denied",
+       "cannot be created: a part of its path is a file, not a folder"},
+      {folder.path().string(), true, "Access denied",
+       "cannot be created: it is a folder"},
+      {longName, true, "Invalid filename",
+       "cannot be created: its name is too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.substr(0, 80) + (c.creating ? " created" : " read"));
+    try {
+      if (c.creating) {
+        createReportFile(c.path);
+      } else {
+        openInputFile(c.path);
+      }
+      ADD_FAILURE() << "opened";
+    } catch (const InOutError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+      EXPECT_EQ(error.file(), c.path);
+      EXPECT_EQ(error.detail(), c.detail);
+    }
+  }
+}
+
+TEST(OpenFiles, AFolderWhereNoFileCanBeMadeIsReadOnly) {
+  // sysfs refuses new files even to root; elsewhere this cannot be shown.
+  if (::access("/sys", F_OK) != 0 || ::access("/sys/tavrix", F_OK) == 0) {
+    GTEST_SKIP() << "no sysfs";
+  }
+  try {
+    createReportFile("/sys/tavrix-report_o.txt");
+    GTEST_SKIP() << "sysfs took a file";
+  } catch (const InOutError& error) {
+    if (error.osError() != EACCES) GTEST_SKIP() << error.what();
+    EXPECT_EQ(error.detail(), "cannot be created: its folder is read-only");
+  }
+}
+
+TEST(OpenFiles, OnlyRegularFilesAreProtected) {
+  // Emptying a file the run reads would destroy it; a device has nothing
+  // to destroy, and two opens of /dev/null are not one file.
+  TemporaryFolder folder;
+  const std::string table = folder.file("all.csv");
+  writeFileBytes(table, "keep");
+  const FileIdentity protectedFiles[] = {identityOfPath(table),
+                                         identityOfPath("/dev/null")};
+  try {
+    createReportFile(table, protectedFiles);
+    ADD_FAILURE() << "a protected file was opened for writing";
+  } catch (const InOutError& error) {
+    EXPECT_STREQ(error.what(), "Access denied");
+    EXPECT_EQ(error.file(), table);
+    EXPECT_EQ(error.detail(), "not written: the run reads this file");
+  }
+  EXPECT_EQ(readFileBytes(table), "keep");
+  if (::access("/dev/null", W_OK) != 0) GTEST_SKIP() << "no /dev/null";
+  OutputFile out = createReportFile("/dev/null", protectedFiles);
+  out.write("report\n");
+  out.close();
+}
+
+TEST(OpenFiles, WriteFailuresNameTheReport) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  OutputFile out = createReportFile("/dev/full");
+  out.write("x");
+  try {
+    out.close();
+    ADD_FAILURE() << "a full device took the report";
+  } catch (const InOutError& error) {
+    EXPECT_EQ(error.file(), "/dev/full");
+  }
+}
+
 TEST(InputFile, ReadsLinesAcrossItsBuffer) {
   // A CR LF whose CR ends one buffer fill and whose LF starts the next is
   // still one line end.
