@@ -127,6 +127,13 @@ int main(int argc, char** argv) {
     std::printf("%s %s\n", kProgram, TAVRIX_VERSION);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
+  // Before anything is opened for writing: no output over a file the run
+  // reads, nor over another output.
+  if (const auto clash = findClash(runFiles(options))) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, clash->c_str());
+    return 2;
+  }
+
   // A diagram that cannot be drawn is refused before any file is written.
   if (!options.plot.empty()) {
     try {
@@ -135,13 +142,6 @@ int main(int argc, char** argv) {
       printFailure(options.plot, error);
       return 1;
     }
-  }
-
-  // Before anything is opened for writing: no output over a file the run
-  // reads, nor over another output.
-  if (const auto clash = findClash(runFiles(options))) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, clash->c_str());
-    return 2;
   }
 
   // Drawn before each sample is evaluated, read by the table and the

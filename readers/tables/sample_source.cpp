@@ -396,7 +396,7 @@ PairCount countPairs(thermometry::InputFile input, const std::string& path,
   }
   try {
     const std::unique_ptr<AnalysisReader> reader =
-        openAnalyses(std::move(input), path, format, table, unused);
+        openAnalyses(std::move(input), format, table, unused);
     TableAnalysis amphibole;
     while (reader->next(amphibole)) {
       ++count.amphiboles;
