@@ -21,8 +21,8 @@ rank() {
     uncertainty) echo 6 ;;
     outputs) echo 7 ;;
     run) echo 8 ;;
-    plot) echo 9 ;;
-    cli | app | python | workbook) echo 10 ;;
+    plot | workbook) echo 9 ;;
+    cli | app | python) echo 10 ;;
     *) echo -1 ;;
   esac
 }
