@@ -10,53 +10,57 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
-rank() {
-  case $1 in
-    base) echo 0 ;;
-    files) echo 1 ;;
-    science) echo 2 ;;
-    readers/common) echo 3 ;;
-    readers/text | readers/tables) echo 4 ;;
-    readers) echo 5 ;;
-    uncertainty) echo 6 ;;
-    outputs) echo 7 ;;
-    run) echo 8 ;;
-    plot | workbook) echo 9 ;;
-    cli | app | python) echo 10 ;;
-    *) echo -1 ;;
-  esac
-}
-
-# The folder of a path: readers/<sub>/ counts as its own folder.
-folder_of() {
-  local path=$1
-  case $path in
-    readers/*/*) echo "${path%/*}" ;;
-    *) echo "${path%%/*}" ;;
-  esac
-}
-
-failures=0
-while IFS= read -r file; do
-  from=$(folder_of "$file")
-  from_rank=$(rank "$from")
-  [[ $from_rank -lt 0 ]] && continue
-  while IFS= read -r header; do
-    to=$(folder_of "$header")
-    to_rank=$(rank "$to")
-    [[ $to_rank -lt 0 ]] && continue
-    if [[ $to_rank -gt $from_rank ||
-          ($to_rank -eq $from_rank && $to != "$from") ]]; then
-      echo "$file includes $header: $to is not below $from" >&2
-      failures=$((failures + 1))
-    fi
-  done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
-done < <(find base files science readers uncertainty outputs run plot cli app \
-           python workbook \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null |
-           sort)
-
-if [[ $failures -ne 0 ]]; then
-  echo "check_layers.sh: $failures include(s) against the order of the folders" >&2
-  exit 1
-fi
-echo "every folder includes only its own headers and those of folders below it"
+# One awk over every file: a subshell per include made the check take half
+# a minute on a loaded machine.
+folders=()
+for folder in base files science readers uncertainty outputs run plot cli app \
+              python workbook; do
+  [[ -d $folder ]] && folders+=("$folder")
+done
+mapfile -t files < <(find "${folders[@]}" \( -name '*.h' -o -name '*.cpp' \) |
+                       sort)
+awk '
+    function rank(folder) {
+      if (folder == "base") return 0
+      if (folder == "files") return 1
+      if (folder == "science") return 2
+      if (folder == "readers/common") return 3
+      if (folder == "readers/text" || folder == "readers/tables") return 4
+      if (folder == "readers") return 5
+      if (folder == "uncertainty") return 6
+      if (folder == "outputs") return 7
+      if (folder == "run") return 8
+      if (folder == "plot" || folder == "workbook") return 9
+      if (folder == "cli" || folder == "app" || folder == "python") return 10
+      return -1
+    }
+    # The folder of a path: readers/<sub>/ counts as its own folder.
+    function folder_of(path,   parts, n) {
+      n = split(path, parts, "/")
+      if (parts[1] == "readers" && n >= 3) return parts[1] "/" parts[2]
+      return parts[1]
+    }
+    /^#include "[^"]*"/ {
+      from = folder_of(FILENAME)
+      from_rank = rank(from)
+      if (from_rank < 0) next
+      header = $0
+      sub(/^#include "/, "", header)
+      sub(/".*/, "", header)
+      to = folder_of(header)
+      to_rank = rank(to)
+      if (to_rank < 0) next
+      if (to_rank > from_rank || (to_rank == from_rank && to != from)) {
+        printf "%s includes %s: %s is not below %s\n", FILENAME, header, to, from \
+          > "/dev/stderr"
+        failures++
+      }
+    }
+    END {
+      if (failures) {
+        printf "check_layers.sh: %d include(s) against the order of the folders\n",
+          failures > "/dev/stderr"
+        exit 1
+      }
+      print "every folder includes only its own headers and those of folders below it"
+    }' "${files[@]}"
