@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "plot/error_ellipse.h"
+#include "plot/pt_diagram_content.h"
 
 namespace plot {
 
@@ -35,6 +35,11 @@ class Extent {
 };
 
 int minorDivisionsFor(double mantissa) { return mantissa == 2 ? 2 : 5; }
+
+ValueRange withMargin(ValueRange range) {
+  const double margin = kAxisMargin * (range.max - range.min);
+  return {range.min - margin, range.max + margin};
+}
 
 }  // namespace
 
@@ -86,44 +91,36 @@ AxisScale scaleWithin(ValueRange range) {
 }
 
 PtAxes chooseAxes(const PtDiagram& diagram) {
-  Extent temperature, pressure, curveTemperature, curvePressure;
-  const double radius = diagram.ellipseRadius;
+  Extent temperature, pressure, lineTemperature;
   for (const Sample& sample : diagram.samples) {
-    for (const ThermometerLine& line : sample.thermometers) {
-      for (const PtPoint& p : line.points) {
-        temperature.add(p.temperature);
-        pressure.add(p.pressure);
-      }
-    }
     for (const SolvedPoint& solution : sample.solutions) {
+      if (!isDrawn(solution)) continue;
       temperature.add(solution.point.temperature);
       pressure.add(solution.point.pressure);
       if (solution.spread) {
-        const EllipseBounds bounds = ellipseBounds(*solution.spread, radius);
-        temperature.add(bounds.temperature);
-        pressure.add(bounds.pressure);
+        const SpreadExtent extent =
+            spreadExtent(*solution.spread, diagram.ellipseRadius);
+        temperature.add(extent.temperature);
+        pressure.add(extent.pressure);
       }
     }
-    for (const BarometerCurve& curve : sample.barometers) {
-      for (const PtPoint& p : curve.points) {
-        curveTemperature.add(p.temperature);
-        curvePressure.add(p.pressure);
+    for (const ThermometerLine& line : sample.thermometers) {
+      for (const PtPoint& p : line.points) {
+        if (p.pressure >= kDefaultPressure.min &&
+            p.pressure <= kDefaultPressure.max) {
+          lineTemperature.add(p.temperature);
+        }
       }
     }
   }
-  for (const Barometer& barometer : diagram.barometers) {
-    if (!barometer.calibration) continue;
-    pressure.add(barometer.calibration->pressure);
-    if (barometer.calibration->temperature) {
-      temperature.add(*barometer.calibration->temperature);
-    }
-  }
-  if (temperature.empty()) temperature = curveTemperature;
-  if (pressure.empty()) pressure = curvePressure;
-  const ValueRange t =
-      temperature.empty() ? kDefaultTemperature : temperature.range();
-  ValueRange p = pressure.empty() ? kDefaultPressure : pressure.range();
-  p.min = std::min(p.min, 0.0);
+  if (temperature.empty()) temperature = lineTemperature;
+  ValueRange t = temperature.empty() ? kDefaultTemperature
+                                     : withMargin(temperature.range());
+  ValueRange p =
+      pressure.empty() ? kDefaultPressure : withMargin(pressure.range());
+  // Pressures below 0 kbar are not drawn: the axis starts at 0.
+  p.min = 0;
+  if (!(p.max > p.min)) p.max = kDefaultPressure.max;
 
   PtAxes axes;
   axes.temperature = diagram.temperatureAxis

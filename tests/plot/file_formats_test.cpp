@@ -68,7 +68,9 @@ TEST(SvgFile, PrintsAtSevenByFiveInches) {
   EXPECT_NEAR(match.captured(1).toDouble(), 177.8, 0.5);
 }
 
-TEST(SvgFile, ManySamplesGoUnnamed) {
+// Beyond eight samples the summary view names them in a key under the
+// plot; up to eight, the lines view names them in it.
+TEST(SvgFile, ManySamplesGoToTheKey) {
   PtDiagram d;
   for (int i = 0; i < 9; ++i) {
     Sample s;
@@ -78,9 +80,12 @@ TEST(SvgFile, ManySamplesGoUnnamed) {
   }
   const SvgContent svg = readSvg(encodePtDiagram(d, PlotFormat::svg));
   EXPECT_TRUE(svg.texts.contains(QStringLiteral("9 samples")));
-  EXPECT_FALSE(svg.allText.contains(QStringLiteral("grain")));
+  EXPECT_TRUE(svg.texts.contains(QStringLiteral("grain 0")));
+  EXPECT_TRUE(svg.texts.contains(QStringLiteral("grain 8")));
+  EXPECT_TRUE(svg.texts.contains(QStringLiteral("9")));
   d.samples.pop_back();
   const SvgContent eight = readSvg(encodePtDiagram(d, PlotFormat::svg));
+  EXPECT_FALSE(eight.texts.contains(QStringLiteral("8 samples")));
   EXPECT_TRUE(eight.texts.contains(QStringLiteral("grain 0")));
   EXPECT_TRUE(eight.texts.contains(QStringLiteral("grain 7")));
 }
