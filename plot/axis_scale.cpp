@@ -36,6 +36,24 @@ class Extent {
 
 int minorDivisionsFor(double mantissa) { return mantissa == 2 ? 2 : 5; }
 
+// How far beyond the solutions their spreads may take an axis at least
+// [degC, kbar]: the span of the solutions, else this.
+constexpr ValueRange kLeastSpreadReach{50, 2};
+
+// The solutions' extent widened by their spreads, but by no more than
+// their own span (or `least`) each side: one long tail of draws must not
+// squeeze all the solutions into a corner. It is cut at the frame.
+Extent withSpreads(const Extent& solutions, const Extent& spreads,
+                   double least) {
+  if (spreads.empty()) return solutions;
+  const ValueRange s = solutions.range();
+  const double reach = std::max(s.max - s.min, least);
+  Extent widened = solutions;
+  widened.add(std::max(spreads.range().min, s.min - reach));
+  widened.add(std::min(spreads.range().max, s.max + reach));
+  return widened;
+}
+
 ValueRange withMargin(ValueRange range) {
   const double margin = kAxisMargin * (range.max - range.min);
   return {range.min - margin, range.max + margin};
@@ -91,7 +109,7 @@ AxisScale scaleWithin(ValueRange range) {
 }
 
 PtAxes chooseAxes(const PtDiagram& diagram) {
-  Extent temperature, pressure, lineTemperature;
+  Extent temperature, pressure, lineTemperature, spreadT, spreadP;
   for (const Sample& sample : diagram.samples) {
     for (const SolvedPoint& solution : sample.solutions) {
       if (!isDrawn(solution)) continue;
@@ -100,8 +118,8 @@ PtAxes chooseAxes(const PtDiagram& diagram) {
       if (solution.spread) {
         const SpreadExtent extent =
             spreadExtent(*solution.spread, diagram.ellipseRadius);
-        temperature.add(extent.temperature);
-        pressure.add(extent.pressure);
+        spreadT.add(extent.temperature);
+        spreadP.add(extent.pressure);
       }
     }
     for (const ThermometerLine& line : sample.thermometers) {
@@ -112,6 +130,10 @@ PtAxes chooseAxes(const PtDiagram& diagram) {
         }
       }
     }
+  }
+  if (!temperature.empty()) {
+    temperature = withSpreads(temperature, spreadT, kLeastSpreadReach.min);
+    pressure = withSpreads(pressure, spreadP, kLeastSpreadReach.max);
   }
   if (temperature.empty()) temperature = lineTemperature;
   ValueRange t = temperature.empty() ? kDefaultTemperature

@@ -133,7 +133,7 @@ TEST(ChooseAxes, PercentileRangesFitOnTheAxes) {
   spread.pressurePercentiles = ValueRange{1.5, 11.5};
   spread.temperaturePercentiles = ValueRange{655, 812};
   p.spread = spread;
-  s.solutions = {p};
+  s.solutions = {p, solvedAt(9, 790)};
   d.samples = {s};
   const PtAxes axes = chooseAxes(d);
   EXPECT_LE(axes.temperature.min, 655);
@@ -141,15 +141,35 @@ TEST(ChooseAxes, PercentileRangesFitOnTheAxes) {
   EXPECT_GE(axes.pressure.max, 11.5);
 }
 
+// A long tail of draws reaches no farther beyond the solutions than their
+// own span (here 60 degC and 2 kbar): 700-760 degC and 3-5 kbar give at
+// most 640-820 degC and 7 kbar before the margin, not 1950 degC and 30 kbar.
+TEST(ChooseAxes, ALongTailDoesNotSqueezeTheSolutions) {
+  PtDiagram d;
+  Sample s;
+  SolvedPoint tailed = solvedAt(3, 700);
+  PtSpread spread{3, 700, 1, 20, 0.3};
+  spread.pressurePercentiles = ValueRange{0.5, 30};
+  spread.temperaturePercentiles = ValueRange{680, 1950};
+  tailed.spread = spread;
+  s.solutions = {tailed, solvedAt(5, 760)};
+  d.samples = {s};
+  const PtAxes axes = chooseAxes(d);
+  EXPECT_LE(axes.temperature.max, 850);
+  EXPECT_GE(axes.temperature.max, 820);
+  EXPECT_LE(axes.pressure.max, 8);
+  EXPECT_GE(axes.pressure.max, 7);
+}
+
 TEST(ChooseAxes, ErrorEllipsesFitOnTheAxesWithoutPercentiles) {
   PtDiagram d = withLine(702, 745);
   d.samples[0].solutions = {
-      {"ed-tr", "Schmidt 1992", {9, 720}, PtSpread{9, 720, 4, 60, 0.5}}};
+      {"ed-tr", "Schmidt 1992", {9, 720}, PtSpread{9, 720, 0.9, 20, 0.5}}};
   d.ellipseRadius = 2;
   const PtAxes axes = chooseAxes(d);
-  EXPECT_LE(axes.temperature.min, 720 - 2 * 60);
-  EXPECT_GE(axes.temperature.max, 720 + 2 * 60);
-  EXPECT_GE(axes.pressure.max, 9 + 2 * 4);
+  EXPECT_LE(axes.temperature.min, 720 - 2 * 20);
+  EXPECT_GE(axes.temperature.max, 720 + 2 * 20);
+  EXPECT_GE(axes.pressure.max, 9 + 2 * 0.9);
 }
 
 TEST(ChooseAxes, ThermometerLinesAloneSetTheTemperatures) {
