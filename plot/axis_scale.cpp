@@ -36,18 +36,20 @@ class Extent {
 
 int minorDivisionsFor(double mantissa) { return mantissa == 2 ? 2 : 5; }
 
-// How far beyond the solutions their spreads may take an axis at least
-// [degC, kbar]: the span of the solutions, else this.
+// How far beyond the solutions their spreads may take an axis: this share
+// of the solutions' span, and at least kLeastSpreadReach [degC, kbar].
+constexpr double kSpreadReach = 0.25;
 constexpr ValueRange kLeastSpreadReach{50, 2};
 
-// The solutions' extent widened by their spreads, but by no more than
-// their own span (or `least`) each side: one long tail of draws must not
-// squeeze all the solutions into a corner. It is cut at the frame.
+// The solutions' extent widened by their spreads, but by no more than a
+// quarter of their own span (or `least`) each side: one long tail of draws
+// must not squeeze all the solutions into a corner. It is cut at the
+// frame; its ends are in the table.
 Extent withSpreads(const Extent& solutions, const Extent& spreads,
                    double least) {
   if (spreads.empty()) return solutions;
   const ValueRange s = solutions.range();
-  const double reach = std::max(s.max - s.min, least);
+  const double reach = std::max(kSpreadReach * (s.max - s.min), least);
   Extent widened = solutions;
   widened.add(std::max(spreads.range().min, s.min - reach));
   widened.add(std::min(spreads.range().max, s.max + reach));

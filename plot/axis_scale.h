@@ -26,7 +26,8 @@ struct PtAxes {
 // Given ranges are kept as they are. Otherwise the axes hold what matters:
 // the drawn solutions (isDrawn, pt_diagram_content.h) with their 2.5-97.5%
 // ranges (or error ellipses), these reaching no farther beyond the
-// solutions than the solutions' own span (at least 50 degC and 2 kbar), all
+// solutions than a quarter of the solutions' span (at least 50 degC and
+// 2 kbar), all
 // widened by kAxisMargin of the span on each side; the pressure axis starts
 // at 0 kbar. Lines, curves and
 // calibration boxes do not widen the axes (they reach far beyond the data

@@ -130,20 +130,21 @@ TEST(ChooseAxes, PercentileRangesFitOnTheAxes) {
   Sample s;
   SolvedPoint p = solvedAt(5, 720);
   PtSpread spread{5, 720, 1, 20, 0.3};
-  spread.pressurePercentiles = ValueRange{1.5, 11.5};
-  spread.temperaturePercentiles = ValueRange{655, 812};
+  spread.pressurePercentiles = ValueRange{3.5, 10.5};
+  spread.temperaturePercentiles = ValueRange{675, 832};
   p.spread = spread;
   s.solutions = {p, solvedAt(9, 790)};
   d.samples = {s};
   const PtAxes axes = chooseAxes(d);
-  EXPECT_LE(axes.temperature.min, 655);
-  EXPECT_GE(axes.temperature.max, 812);
-  EXPECT_GE(axes.pressure.max, 11.5);
+  EXPECT_LE(axes.temperature.min, 675);
+  EXPECT_GE(axes.temperature.max, 832);
+  EXPECT_GE(axes.pressure.max, 10.5);
 }
 
-// A long tail of draws reaches no farther beyond the solutions than their
-// own span (here 60 degC and 2 kbar): 700-760 degC and 3-5 kbar give at
-// most 640-820 degC and 7 kbar before the margin, not 1950 degC and 30 kbar.
+// A long tail of draws reaches no farther beyond the solutions than a
+// quarter of their span, at least 50 degC and 2 kbar: 700-760 degC and
+// 3-5 kbar give at most 810 degC and 7 kbar before the margin, not
+// 1950 degC and 30 kbar.
 TEST(ChooseAxes, ALongTailDoesNotSqueezeTheSolutions) {
   PtDiagram d;
   Sample s;
