@@ -688,9 +688,12 @@ QSizeF ptPageSize(const PtDiagram& diagram) {
   const std::size_t captions =
       diagramCaptions(diagram, chosenView(diagram)).size();
   const int rows = keyRows(diagram);
-  return QSizeF(kPageWidth, kPageHeight + captions * kCaptionLineHeight +
-                                rows * kKeyLineHeight +
-                                (rows > 0 ? kKeyLineHeight / 2 : 0));
+  // Whole points, so that an SVG's size in millimetres (whole units)
+  // matches its view box.
+  return QSizeF(
+      kPageWidth,
+      std::ceil(kPageHeight + captions * kCaptionLineHeight +
+                rows * kKeyLineHeight + (rows > 0 ? kKeyLineHeight / 2 : 0)));
 }
 
 PtMapping paintPtDiagram(QPainter& painter, const QRectF& page,

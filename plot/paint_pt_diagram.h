@@ -16,7 +16,7 @@ namespace plot {
 
 // The page the files are drawn on [pt, 1/72 inch]: 7 x 5 inches for the
 // plot and its legend, taller by the caption lines under it and, in the
-// summary view, by the key of sample names.
+// summary view, by the key of sample names (rounded up to a whole point).
 inline constexpr double kPageWidth = 504;
 inline constexpr double kPageHeight = 360;
 inline constexpr double kCaptionLineHeight = 9.5;
