@@ -164,7 +164,10 @@ int main(int argc, char** argv) {
   }
   std::optional<PtDiagramCollector> diagram;
   if (!options.plot.empty()) {
-    diagram.emplace(options.table.evaluation.barometers);
+    diagram.emplace(options.table.evaluation.barometers,
+                    options.plotStyle == "lines"     ? plot::PtView::lines
+                    : options.plotStyle == "summary" ? plot::PtView::summary
+                                                     : plot::PtView::automatic);
   }
   RunOutputs outputs;
   outputs.table = table ? &*table : nullptr;

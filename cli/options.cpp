@@ -40,6 +40,10 @@ const char* const kUsage =
     "                         or all\n"
     "      --plot FILE        draw a P-T diagram of the samples (.svg, .png,\n"
     "                         .pdf)\n"
+    "      --plot-style STYLE lines: each sample's thermometer lines and\n"
+    "                         barometer curves, named; summary: the solutions\n"
+    "                         alone, numbered, with a key (the default beyond\n"
+    "                         8 samples)\n"
     "\n"
     "Uncertainty (Monte Carlo), for --csv and --plot:\n"
     "      --mc N             draw N perturbed copies of each analysis and\n"
@@ -173,6 +177,7 @@ enum OptionCode : int {
   kPressureColumn,
   kBarometer,
   kPlot,
+  kPlotStyle,
   kCsv,
   kPressure,
 };
@@ -192,6 +197,7 @@ constexpr option kLong[] = {
     {"solve-pt", no_argument, nullptr, kSolvePt},
     {"barometer", required_argument, nullptr, kBarometer},
     {"plot", required_argument, nullptr, kPlot},
+    {"plot-style", required_argument, nullptr, kPlotStyle},
     {"mc", required_argument, nullptr, kMc},
     {"sigma", required_argument, nullptr, kSigma},
     {"seed", required_argument, nullptr, kSeed},
@@ -256,6 +262,13 @@ bool applyOutputOption(int code, const std::string& value, Options& options) {
       return true;
     case kPlot:
       options.plot = value;
+      return true;
+    case kPlotStyle:
+      if (value != "lines" && value != "summary") {
+        throw UsageError{"--plot-style takes lines or summary, not '" + value +
+                         "'"};
+      }
+      options.plotStyle = value;
       return true;
     default:
       return false;
@@ -379,6 +392,9 @@ void checkTable(const Options& options) {
   if (!options.barometers.empty() && !options.table.solvePressureTemperature &&
       options.plot.empty()) {
     throw UsageError{"--barometer chooses for --solve-pt and --plot"};
+  }
+  if (!options.plotStyle.empty() && options.plot.empty()) {
+    throw UsageError{"--plot-style goes with --plot FILE"};
   }
   if (options.output == "-" && options.csv == "-") {
     throw UsageError{

@@ -16,6 +16,9 @@ struct Options {
   std::string output;  // empty: each report beside its input; "-": stdout
   std::string csv;     // empty: no table; "-": standard output
   std::string plot;    // empty: no P-T diagram
+  // --plot-style: "lines", "summary", or empty to choose by the number of
+  // samples.
+  std::string plotStyle;
   // The table's columns; its evaluation settings are the run's.
   thermometry::ResultsTableOptions table;
   // As --barometer gives them; empty: none chosen.

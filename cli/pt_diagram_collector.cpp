@@ -38,8 +38,9 @@ plot::BarometerCurve curveFor(const Barometer& barometer, double aluminium) {
 
 }  // namespace
 
-PtDiagramCollector::PtDiagramCollector(std::vector<const Barometer*> barometers)
-    : barometers_(std::move(barometers)) {}
+PtDiagramCollector::PtDiagramCollector(std::vector<const Barometer*> barometers,
+                                       plot::PtView view)
+    : barometers_(std::move(barometers)), view_(view) {}
 
 void PtDiagramCollector::sampleEvaluated(const EvaluatedSample& evaluated) {
   if (seen_++ >= kMaxSamples) return;
@@ -47,8 +48,14 @@ void PtDiagramCollector::sampleEvaluated(const EvaluatedSample& evaluated) {
   const ThermometerResult& result = evaluation.thermometers;
   plot::Sample sample;
   sample.name = evaluated.sample.name;
+  // The key numbers samples as the table's rows.
+  sample.number = static_cast<int>(seen_);
   for (const Thermometer thermometer : kThermometers) {
-    if (isSuppressed(result, thermometer)) continue;
+    if (isSuppressed(result, thermometer)) {
+      sample.suppressedThermometers.emplace_back(
+          kThermometerLabels[indexOf(thermometer)]);
+      continue;
+    }
     const TemperatureLine line = temperatureLine(result, thermometer);
     const double intercept = static_cast<double>(line.intercept);
     const double slope = static_cast<double>(line.slope);
@@ -70,14 +77,24 @@ void PtDiagramCollector::sampleEvaluated(const EvaluatedSample& evaluated) {
       point.thermometer = kThermometerLabels[indexOf(thermometer)];
       point.barometer = std::string(barometer->name);
       point.point = {solution.pressure, solution.temperature};
-      // The Monte Carlo draws of the same pair, as an error ellipse.
+      point.outsideCalibration =
+          solution.outsidePressureRange || solution.outsideTemperatureRange;
+      // The Monte Carlo draws of the same pair: the table's mean, sd,
+      // correlation, percentiles and valid count.
       if (evaluated.uncertainty != nullptr) {
-        const SolutionSummary& spread =
-            evaluated.uncertainty->of(thermometer).withBarometer[b];
-        if (spread.pressure.count > 1 && std::isfinite(spread.correlation)) {
+        const MonteCarloResult& draws = *evaluated.uncertainty;
+        const SolutionSummary& spread = draws.of(thermometer).withBarometer[b];
+        if (spread.pressure.count > 1) {
           point.spread = plot::PtSpread{
-              spread.pressure.mean, spread.temperature.mean, spread.pressure.sd,
-              spread.temperature.sd, spread.correlation};
+              spread.pressure.mean,
+              spread.temperature.mean,
+              spread.pressure.sd,
+              spread.temperature.sd,
+              spread.correlation,
+              plot::ValueRange{spread.pressure.p2_5, spread.pressure.p97_5},
+              plot::ValueRange{spread.temperature.p2_5,
+                               spread.temperature.p97_5},
+              static_cast<double>(spread.pressure.count) / draws.draws};
         }
       }
       sample.solutions.push_back(std::move(point));
@@ -88,6 +105,7 @@ void PtDiagramCollector::sampleEvaluated(const EvaluatedSample& evaluated) {
 
 plot::PtDiagram PtDiagramCollector::diagram() const {
   plot::PtDiagram diagram;
+  diagram.view = view_;
   diagram.thermometers = {std::string(kThermometerLabels[0]),
                           std::string(kThermometerLabels[1])};
   for (const Barometer* barometer : barometers_) {

@@ -18,7 +18,8 @@ class PtDiagramCollector final : public thermometry::SampleObserver {
   static constexpr std::size_t kMaxSamples = 100;
 
   explicit PtDiagramCollector(
-      std::vector<const thermometry::Barometer*> barometers);
+      std::vector<const thermometry::Barometer*> barometers,
+      plot::PtView view = plot::PtView::automatic);
 
   void sampleEvaluated(const thermometry::EvaluatedSample& evaluated) override;
 
@@ -27,6 +28,7 @@ class PtDiagramCollector final : public thermometry::SampleObserver {
 
  private:
   std::vector<const thermometry::Barometer*> barometers_;
+  plot::PtView view_;
   std::vector<plot::Sample> samples_;
   std::size_t seen_ = 0;
 };

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "plot/error_ellipse.h"
+#include "plot/pt_diagram_content.h"
 
 namespace plot {
 
@@ -35,6 +35,31 @@ class Extent {
 };
 
 int minorDivisionsFor(double mantissa) { return mantissa == 2 ? 2 : 5; }
+
+// How far beyond the solutions their spreads may take an axis: this share
+// of the solutions' span, and at least kLeastSpreadReach [degC, kbar].
+constexpr double kSpreadReach = 0.25;
+constexpr ValueRange kLeastSpreadReach{50, 2};
+
+// The solutions' extent widened by their spreads, but by no more than a
+// quarter of their own span (or `least`) each side: one long tail of draws
+// must not squeeze all the solutions into a corner. It is cut at the
+// frame; its ends are in the table.
+Extent withSpreads(const Extent& solutions, const Extent& spreads,
+                   double least) {
+  if (spreads.empty()) return solutions;
+  const ValueRange s = solutions.range();
+  const double reach = std::max(kSpreadReach * (s.max - s.min), least);
+  Extent widened = solutions;
+  widened.add(std::max(spreads.range().min, s.min - reach));
+  widened.add(std::min(spreads.range().max, s.max + reach));
+  return widened;
+}
+
+ValueRange withMargin(ValueRange range) {
+  const double margin = kAxisMargin * (range.max - range.min);
+  return {range.min - margin, range.max + margin};
+}
 
 }  // namespace
 
@@ -86,44 +111,40 @@ AxisScale scaleWithin(ValueRange range) {
 }
 
 PtAxes chooseAxes(const PtDiagram& diagram) {
-  Extent temperature, pressure, curveTemperature, curvePressure;
-  const double radius = diagram.ellipseRadius;
+  Extent temperature, pressure, lineTemperature, spreadT, spreadP;
   for (const Sample& sample : diagram.samples) {
-    for (const ThermometerLine& line : sample.thermometers) {
-      for (const PtPoint& p : line.points) {
-        temperature.add(p.temperature);
-        pressure.add(p.pressure);
-      }
-    }
     for (const SolvedPoint& solution : sample.solutions) {
+      if (!isDrawn(solution)) continue;
       temperature.add(solution.point.temperature);
       pressure.add(solution.point.pressure);
       if (solution.spread) {
-        const EllipseBounds bounds = ellipseBounds(*solution.spread, radius);
-        temperature.add(bounds.temperature);
-        pressure.add(bounds.pressure);
+        const SpreadExtent extent =
+            spreadExtent(*solution.spread, diagram.ellipseRadius);
+        spreadT.add(extent.temperature);
+        spreadP.add(extent.pressure);
       }
     }
-    for (const BarometerCurve& curve : sample.barometers) {
-      for (const PtPoint& p : curve.points) {
-        curveTemperature.add(p.temperature);
-        curvePressure.add(p.pressure);
+    for (const ThermometerLine& line : sample.thermometers) {
+      for (const PtPoint& p : line.points) {
+        if (p.pressure >= kDefaultPressure.min &&
+            p.pressure <= kDefaultPressure.max) {
+          lineTemperature.add(p.temperature);
+        }
       }
     }
   }
-  for (const Barometer& barometer : diagram.barometers) {
-    if (!barometer.calibration) continue;
-    pressure.add(barometer.calibration->pressure);
-    if (barometer.calibration->temperature) {
-      temperature.add(*barometer.calibration->temperature);
-    }
+  if (!temperature.empty()) {
+    temperature = withSpreads(temperature, spreadT, kLeastSpreadReach.min);
+    pressure = withSpreads(pressure, spreadP, kLeastSpreadReach.max);
   }
-  if (temperature.empty()) temperature = curveTemperature;
-  if (pressure.empty()) pressure = curvePressure;
-  const ValueRange t =
-      temperature.empty() ? kDefaultTemperature : temperature.range();
-  ValueRange p = pressure.empty() ? kDefaultPressure : pressure.range();
-  p.min = std::min(p.min, 0.0);
+  if (temperature.empty()) temperature = lineTemperature;
+  ValueRange t = temperature.empty() ? kDefaultTemperature
+                                     : withMargin(temperature.range());
+  ValueRange p =
+      pressure.empty() ? kDefaultPressure : withMargin(pressure.range());
+  // Pressures below 0 kbar are not drawn: the axis starts at 0.
+  p.min = 0;
+  if (!(p.max > p.min)) p.max = kDefaultPressure.max;
 
   PtAxes axes;
   axes.temperature = diagram.temperatureAxis

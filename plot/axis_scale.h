@@ -23,12 +23,18 @@ struct PtAxes {
   AxisScale pressure;
 };
 
-// Given ranges are kept as they are. Otherwise the axes cover the
-// thermometer lines, the solutions with their error ellipses and the
-// calibration ranges, and the pressure axis starts at 0 kbar at most.
-// Barometer curves are left out (they usually reach far beyond the data
-// and are cut at the frame) unless nothing else gives a temperature or a
-// pressure; with no data at all the axes span 500-900 degC and 0-15 kbar.
+// Given ranges are kept as they are. Otherwise the axes hold what matters:
+// the drawn solutions (isDrawn, pt_diagram_content.h) with their 2.5-97.5%
+// ranges (or error ellipses), these reaching no farther beyond the
+// solutions than a quarter of the solutions' span (at least 50 degC and
+// 2 kbar), all
+// widened by kAxisMargin of the span on each side; the pressure axis starts
+// at 0 kbar. Lines, curves and
+// calibration boxes do not widen the axes (they reach far beyond the data
+// and are cut at the frame). Without solutions the thermometer lines
+// between 0 and 15 kbar give the temperatures; with no data at all the axes
+// span 500-900 degC and 0-15 kbar.
+inline constexpr double kAxisMargin = 0.05;
 PtAxes chooseAxes(const PtDiagram& diagram);
 
 }  // namespace plot

@@ -13,6 +13,7 @@
 #include "plot/plot_legend.h"
 #include "plot/plot_look.h"
 #include "plot/plot_styles.h"
+#include "plot/pt_diagram_content.h"
 
 namespace plot {
 
@@ -25,8 +26,17 @@ constexpr double kMinorTick = 2;
 constexpr int kEllipsePoints = 120;
 constexpr std::size_t kMostFilledEllipses = 6;
 
+constexpr double kLabelFontSize = 6.5;  // numbers and shares in the frame
+constexpr double kCaptionFontSize = 7;
+constexpr double kKeyFontSize = 6.5;
+constexpr double kBarCap = 2;  // half-length of a percentile bar's end
+// Rings of places around a marker tried for its label, each a label's
+// height farther out.
+constexpr int kLabelRings = 8;
+
 const QColor kGridColour(0xe0, 0xe0, 0xe0);
 const QColor kTextColour(0x1a, 0x1a, 0x1a);
+const QColor kLeaderColour(0x80, 0x80, 0x80);
 
 struct Ticks {
   std::vector<double> major;
@@ -72,11 +82,92 @@ void drawClippedPolyline(QPainter& painter, const QPolygonF& line,
   }
 }
 
-bool isUsable(const PtSpread& s) {
-  return std::isfinite(s.meanPressure) && std::isfinite(s.meanTemperature) &&
-         std::isfinite(s.sdPressure) && std::isfinite(s.sdTemperature) &&
-         std::isfinite(s.correlation);
+int keyRows(const PtDiagram& diagram) {
+  if (chosenView(diagram) != PtView::summary || diagram.samples.empty()) {
+    return 0;
+  }
+  const int count = static_cast<int>(diagram.samples.size());
+  return (count + kKeyColumns - 1) / kKeyColumns;
 }
+
+// Places labels in the frame where they touch no other label and no
+// marker: around their marker, ring by ring; failing that (dozens of
+// samples in a small region), the place in the first ring that overlaps
+// least.
+class LabelPlacer {
+ public:
+  explicit LabelPlacer(const QRectF& frame) : frame_(frame) {}
+
+  void avoid(const QRectF& box) { taken_.push_back(box); }
+
+  // Where a label `size` goes beside `anchor` (a marker `gap` wide);
+  // `far` tells whether it needs a leader line back to the anchor.
+  QRectF place(const QPointF& anchor, const QSizeF& size, double gap,
+               bool* far) {
+    std::optional<QRectF> fallback;
+    double leastOverlap = 0;
+    for (int ring = 0; ring < kLabelRings; ++ring) {
+      const double d = gap / 2 + 1.5 + ring * size.height();
+      const double w = size.width(), h = size.height();
+      const double x = anchor.x(), y = anchor.y();
+      // Right, left, above, below, the corners, then half-way between.
+      const QRectF candidates[] = {
+          {x + d, y - h / 2, w, h},
+          {x - d - w, y - h / 2, w, h},
+          {x - w / 2, y - d - h, w, h},
+          {x - w / 2, y + d, w, h},
+          {x + d, y - d - h, w, h},
+          {x + d, y + d, w, h},
+          {x - d - w, y - d - h, w, h},
+          {x - d - w, y + d, w, h},
+          {x + d, y - h, w, h},
+          {x + d, y, w, h},
+          {x - d - w, y - h, w, h},
+          {x - d - w, y, w, h},
+          {x, y - d - h, w, h},
+          {x - w, y - d - h, w, h},
+          {x, y + d, w, h},
+          {x - w, y + d, w, h},
+      };
+      for (const QRectF& box : candidates) {
+        if (!frame_.contains(box)) continue;
+        if (ring == 0) {
+          const double overlap = overlapArea(box);
+          if (!fallback || overlap < leastOverlap) {
+            fallback = box;
+            leastOverlap = overlap;
+          }
+        }
+        if (collides(box)) continue;
+        *far = ring > 0;
+        taken_.push_back(box);
+        return box;
+      }
+    }
+    QRectF box = fallback.value_or(QRectF(anchor.x() + gap / 2 + 1.5,
+                                          anchor.y() - size.height() / 2,
+                                          size.width(), size.height()));
+    *far = false;
+    taken_.push_back(box);
+    return box;
+  }
+
+ private:
+  double overlapArea(const QRectF& box) const {
+    double area = 0;
+    for (const QRectF& other : taken_) {
+      const QRectF common = other.intersected(box);
+      area += common.width() * common.height();
+    }
+    return area;
+  }
+  bool collides(const QRectF& box) const {
+    return std::any_of(taken_.begin(), taken_.end(),
+                       [&](const QRectF& o) { return o.intersects(box); });
+  }
+  QRectF frame_;
+  std::vector<QRectF> taken_;
+};
 
 class DiagramPainter {
  public:
@@ -84,21 +175,34 @@ class DiagramPainter {
       : painter_(painter),
         diagram_(diagram),
         order_(diagram),
-        crowded_(diagram.samples.size() > kMostNamedSamples),
+        view_(chosenView(diagram)),
+        crowded_(view_ == PtView::summary ||
+                 diagram.samples.size() > kMostLinedSamples),
         widths_(lineWidths(crowded_)),
+        captions_(diagramCaptions(diagram, view_)),
         tickFont_(plotFont(painter.device(), kTickFontSize)),
         axisFont_(plotFont(painter.device(), kAxisTitleFontSize)),
         titleFont_(plotFont(painter.device(), kTitleFontSize, true)),
-        nameFont_(plotFont(painter.device(), kSampleNameFontSize)) {}
+        nameFont_(plotFont(painter.device(), kSampleNameFontSize)),
+        labelFont_(plotFont(painter.device(), kLabelFontSize)),
+        captionFont_(plotFont(painter.device(), kCaptionFontSize)),
+        keyFont_(plotFont(painter.device(), kKeyFontSize)) {}
 
-  PtMapping paint(const QRectF& page) {
+  PtMapping paint(const QRectF& page, std::vector<PlacedLabel>* labels) {
     const QPaintDevice* device = painter_.device();
-    const Legend legend(legendRows(diagram_, order_), device, widths_);
+    const Legend legend(legendRows(diagram_, order_, view_), device, widths_);
     const PtAxes axes = chooseAxes(diagram_);
     temperatureTicks_ = ticksOf(axes.temperature);
     pressureTicks_ = ticksOf(axes.pressure);
-    map_ = PtMapping(axes, plotArea(page, legend, axes));
+    // Captions and the key take the page's foot; the plot the rest.
+    const double foot = captions_.size() * kCaptionLineHeight +
+                        keyRows(diagram_) * kKeyLineHeight +
+                        (keyRows(diagram_) > 0 ? kKeyLineHeight / 2 : 0);
+    QRectF plotPage = page;
+    plotPage.setBottom(std::max(page.top() + 1, page.bottom() - foot));
+    map_ = PtMapping(axes, plotArea(plotPage, legend, axes));
     frame_ = map_.plotArea();
+    labels_ = labels;
 
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing);
@@ -106,16 +210,26 @@ class DiagramPainter {
     painter_.fillRect(page, Qt::white);
     drawGrid();
     drawCalibrations();
-    drawEllipses();
-    drawBarometerCurves();
-    drawThermometerLines();
+    drawSpreads();
+    if (view_ == PtView::lines) {
+      drawBarometerCurves();
+      drawThermometerLines();
+    }
     drawMarkers();
     if (diagram_.samples.empty()) drawNothingToShow();
-    if (!crowded_) drawSampleNames();
+    LabelPlacer placer(frame_);
+    avoidMarkers(placer);
+    drawShareLabels(placer);
+    if (view_ == PtView::lines) {
+      drawSampleNames(placer);
+    } else {
+      drawSampleNumbers(placer);
+    }
     drawFrameAndTicks();
-    drawAxisTitles(page);
+    drawAxisTitles(plotPage);
     legend.draw(painter_, QPointF(frame_.right() + kLegendGap, frame_.top()));
     drawTitle(page);
+    drawFoot(page, plotPage.bottom());
     painter_.restore();
     return map_;
   }
@@ -187,15 +301,8 @@ class DiagramPainter {
       if (box.isEmpty()) continue;
       const BarometerStyle style =
           barometerStyle(order_.barometerIndex(barometer.label));
-      // Faint: several boxes overlap, and the data go on top.
-      QColor fill = style.colour;
-      fill.setAlpha(0x0c);
-      QColor edge = style.colour;
-      edge.setAlpha(0xc0);
-      QPen pen = barometerPen(style, 0.7);
-      pen.setColor(edge);
-      painter_.setPen(pen);
-      painter_.setBrush(fill);
+      painter_.setPen(calibrationPen(style));
+      painter_.setBrush(calibrationFill(style));
       painter_.drawRect(box);
     }
     painter_.setBrush(Qt::NoBrush);
@@ -223,61 +330,183 @@ class DiagramPainter {
     }
   }
 
-  void drawEllipses() {
+  QColor solutionColour(const SolvedPoint& solution) const {
+    if (solution.outsideCalibration) return kOutsideCalibrationColour;
+    return barometerStyle(order_.barometerIndex(solution.barometer)).colour;
+  }
+
+  // Error ellipses where the draws look normal, percentile bars where they
+  // are skewed or truncated; only for solutions that are drawn.
+  void drawSpreads() {
     QPainterPath frame;
     frame.addRect(frame_);
     // Pale fills only while few: many overlapping fills hide the lines.
     std::size_t count = 0;
     for (const Sample& sample : diagram_.samples) {
       for (const SolvedPoint& solution : sample.solutions) {
-        count += solution.spread.has_value();
+        count += isDrawn(solution) && solution.spread &&
+                 spreadShape(*solution.spread) == SpreadShape::ellipse;
       }
     }
     const bool filled = count <= kMostFilledEllipses;
     for (const Sample& sample : diagram_.samples) {
       for (const SolvedPoint& solution : sample.solutions) {
-        if (!solution.spread || !isUsable(*solution.spread)) continue;
-        QPainterPath ellipse;
-        ellipse.addPolygon(
-            toPage(ellipsePoints(*solution.spread, diagram_.ellipseRadius,
-                                 kEllipsePoints),
-                   map_));
-        ellipse.closeSubpath();
-        const BarometerStyle style =
-            barometerStyle(order_.barometerIndex(solution.barometer));
-        QColor edge = style.colour;
-        edge.setAlpha(crowded_ ? 0x90 : 0xd0);
-        QPen pen(edge, widths_.ellipse);
-        pen.setCosmetic(false);
-        painter_.setPen(pen);
-        QColor fill = style.colour;
-        fill.setAlpha(0x18);
-        painter_.setBrush(filled ? QBrush(fill) : QBrush(Qt::NoBrush));
-        painter_.drawPath(ellipse.intersected(frame));
+        if (!isDrawn(solution) || !solution.spread) continue;
+        const PtSpread& spread = *solution.spread;
+        const QColor colour = solutionColour(solution);
+        switch (spreadShape(spread)) {
+          case SpreadShape::none:
+            break;
+          case SpreadShape::ellipse:
+            drawEllipse(spread, colour, filled, frame);
+            break;
+          case SpreadShape::percentileBars:
+            drawPercentileBars(solution, colour);
+            break;
+        }
       }
     }
     painter_.setBrush(Qt::NoBrush);
   }
 
+  void drawEllipse(const PtSpread& spread, const QColor& colour, bool filled,
+                   const QPainterPath& frame) {
+    QPainterPath ellipse;
+    ellipse.addPolygon(toPage(
+        ellipsePoints(spread, diagram_.ellipseRadius, kEllipsePoints), map_));
+    ellipse.closeSubpath();
+    // Faint in the summary view, where dozens overlap.
+    QColor edge = colour;
+    edge.setAlpha(view_ == PtView::summary ? 0x50 : crowded_ ? 0x90 : 0xd0);
+    QPen pen(edge, view_ == PtView::summary ? 0.3 : widths_.ellipse);
+    pen.setCosmetic(false);
+    painter_.setPen(pen);
+    QColor fill = colour;
+    fill.setAlpha(0x18);
+    painter_.setBrush(filled ? QBrush(fill) : QBrush(Qt::NoBrush));
+    painter_.drawPath(ellipse.intersected(frame));
+  }
+
+  // 2.5-97.5% of the draws in T at the solution's P and in P at its T,
+  // with short ends; cut at the frame.
+  void drawPercentileBars(const SolvedPoint& solution, const QColor& colour) {
+    const PtSpread& spread = *solution.spread;
+    QColor ink = colour;
+    ink.setAlpha(crowded_ ? 0xb0 : 0xe0);
+    QPen pen(ink, widths_.ellipse + 0.1);
+    pen.setCosmetic(false);
+    pen.setCapStyle(Qt::FlatCap);
+    painter_.setPen(pen);
+    const PtPoint& at = solution.point;
+    const ValueRange& t = *spread.temperaturePercentiles;
+    const ValueRange& p = *spread.pressurePercentiles;
+    const QPointF west = map_.toPage(t.min, at.pressure);
+    const QPointF east = map_.toPage(t.max, at.pressure);
+    const QPointF south = map_.toPage(at.temperature, p.min);
+    const QPointF north = map_.toPage(at.temperature, p.max);
+    QPolygonF bars[] = {
+        QPolygonF{west, east},
+        QPolygonF{south, north},
+        QPolygonF{west + QPointF(0, -kBarCap), west + QPointF(0, kBarCap)},
+        QPolygonF{east + QPointF(0, -kBarCap), east + QPointF(0, kBarCap)},
+        QPolygonF{south + QPointF(-kBarCap, 0), south + QPointF(kBarCap, 0)},
+        QPolygonF{north + QPointF(-kBarCap, 0), north + QPointF(kBarCap, 0)},
+    };
+    for (const QPolygonF& bar : bars) {
+      drawClippedPolyline(painter_, bar, frame_);
+    }
+  }
+
   void drawMarkers() {
-    const QRectF inside = frame_.adjusted(-0.5, -0.5, 0.5, 0.5);
     for (const Sample& sample : diagram_.samples) {
       for (const SolvedPoint& solution : sample.solutions) {
+        if (!isDrawn(solution)) continue;
         const QPointF centre = map_.toPage(solution.point);
-        if (!inside.contains(centre)) continue;
+        if (!inFrame(centre)) continue;
         const BarometerStyle barometer =
             barometerStyle(order_.barometerIndex(solution.barometer));
         const ThermometerStyle thermometer =
             thermometerStyle(order_.thermometerIndex(solution.thermometer));
         drawMarker(painter_, centre, widths_.marker, barometer.shape,
-                   thermometer.fill, barometer.colour);
+                   thermometer.fill, solutionColour(solution));
       }
     }
   }
 
-  // Where a sample's name goes: the top of its first thermometer line in
-  // the frame, else its first solution.
+  bool inFrame(const QPointF& point) const {
+    return frame_.adjusted(-0.5, -0.5, 0.5, 0.5).contains(point);
+  }
+
+  void avoidMarkers(LabelPlacer& placer) const {
+    const double r = widths_.marker / 2 + 0.5;
+    for (const Sample& sample : diagram_.samples) {
+      for (const SolvedPoint& solution : sample.solutions) {
+        if (!isDrawn(solution)) continue;
+        const QPointF c = map_.toPage(solution.point);
+        placer.avoid(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r));
+      }
+    }
+  }
+
+  // Writes `text` beside `anchor`, on a white ground, with a leader line
+  // when it had to go farther out.
+  void writeLabel(LabelPlacer& placer, const QFont& font, const QString& text,
+                  const QPointF& anchor) {
+    const QFontMetricsF metrics(font, painter_.device());
+    const QSizeF size(metrics.horizontalAdvance(text) + 2, metrics.height());
+    bool far = false;
+    const QRectF box = placer.place(anchor, size, widths_.marker, &far);
+    if (far) {
+      QPen leader(kLeaderColour, 0.4);
+      leader.setCosmetic(false);
+      painter_.setPen(leader);
+      const QPointF end(std::clamp(anchor.x(), box.left(), box.right()),
+                        std::clamp(anchor.y(), box.top(), box.bottom()));
+      painter_.drawLine(QLineF(anchor, end));
+    }
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(QColor(255, 255, 255, 215));
+    painter_.drawRect(box);
+    painter_.setBrush(Qt::NoBrush);
+    painter_.setPen(kTextColour);
+    painter_.setFont(font);
+    painter_.drawText(box, Qt::AlignCenter, text);
+    if (labels_ != nullptr) labels_->push_back({text, box, anchor});
+  }
+
+  void drawShareLabels(LabelPlacer& placer) {
+    for (const Sample& sample : diagram_.samples) {
+      for (const SolvedPoint& solution : sample.solutions) {
+        if (!isDrawn(solution)) continue;
+        const std::string share = validShareLabel(solution);
+        const QPointF anchor = map_.toPage(solution.point);
+        if (share.empty() || !inFrame(anchor)) continue;
+        writeLabel(placer, labelFont_, QString::fromStdString(share), anchor);
+      }
+    }
+  }
+
+  // Each name beside its own first solution in the frame; a sample without
+  // one is named at the top of its first thermometer line.
+  void drawSampleNames(LabelPlacer& placer) {
+    const QFontMetricsF metrics(nameFont_, painter_.device());
+    for (const Sample& sample : diagram_.samples) {
+      if (sample.name.empty()) continue;
+      const std::optional<QPointF> anchor = nameAnchor(sample);
+      if (!anchor) continue;
+      const QString name =
+          metrics.elidedText(QString::fromStdString(sample.name),
+                             Qt::ElideRight, frame_.width() * 0.4);
+      writeLabel(placer, nameFont_, name, *anchor);
+    }
+  }
+
   std::optional<QPointF> nameAnchor(const Sample& sample) const {
+    for (const SolvedPoint& solution : sample.solutions) {
+      if (!isDrawn(solution)) continue;
+      const QPointF p = map_.toPage(solution.point);
+      if (inFrame(p)) return p;
+    }
     for (const ThermometerLine& line : sample.thermometers) {
       std::optional<QPointF> top;
       for (const QPolygonF& part :
@@ -288,54 +517,61 @@ class DiagramPainter {
       }
       if (top) return top;
     }
-    for (const SolvedPoint& solution : sample.solutions) {
-      const QPointF p = map_.toPage(solution.point);
-      if (frame_.contains(p)) return p;
-    }
     return std::nullopt;
   }
 
-  void drawSampleNames() {
-    const QFontMetricsF metrics(nameFont_, painter_.device());
-    const double height = metrics.height() + 1;
-    std::vector<QRectF> placed;
-    painter_.setFont(nameFont_);
-    for (const Sample& sample : diagram_.samples) {
-      if (sample.name.empty()) continue;
-      const std::optional<QPointF> anchor = nameAnchor(sample);
-      if (!anchor) continue;
-      const QString name =
-          metrics.elidedText(QString::fromStdString(sample.name),
-                             Qt::ElideRight, frame_.width() * 0.4);
-      const double width = metrics.horizontalAdvance(name) + 3;
-      QRectF box(anchor->x() + 3, std::max(anchor->y(), frame_.top() + 2),
-                 width, height);
-      if (box.right() > frame_.right() - 2) {
-        box.moveRight(anchor->x() - 3);
+  // The sample's number beside each of its markers: the key under the plot
+  // names it.
+  void drawSampleNumbers(LabelPlacer& placer) {
+    for (std::size_t i = 0; i < diagram_.samples.size(); ++i) {
+      const QString number = QString::number(sampleNumber(diagram_, i));
+      for (const SolvedPoint& solution : diagram_.samples[i].solutions) {
+        if (!isDrawn(solution)) continue;
+        const QPointF anchor = map_.toPage(solution.point);
+        if (!inFrame(anchor)) continue;
+        writeLabel(placer, labelFont_, number, anchor);
       }
-      const QRectF first = box;
-      auto collides = [&](const QRectF& r) {
-        return std::any_of(placed.begin(), placed.end(),
-                           [&](const QRectF& o) { return o.intersects(r); });
-      };
-      while (collides(box) && box.bottom() + height < frame_.bottom()) {
-        box.translate(0, height);
-      }
-      if (collides(box)) box = first;
-      placed.push_back(box);
-      if (box.top() - first.top() > 0.5) {
-        QPen leader(QColor(0x80, 0x80, 0x80), 0.4);
-        leader.setCosmetic(false);
-        painter_.setPen(leader);
-        const double x = box.left() > anchor->x() ? box.left() : box.right();
-        painter_.drawLine(QLineF(*anchor, QPointF(x, box.center().y())));
-      }
-      painter_.setPen(Qt::NoPen);
-      painter_.setBrush(QColor(255, 255, 255, 215));
-      painter_.drawRect(box);
-      painter_.setBrush(Qt::NoBrush);
-      painter_.setPen(kTextColour);
-      painter_.drawText(box, Qt::AlignCenter, name);
+    }
+  }
+
+  // Caption lines, then the key of the summary view, under the plot.
+  void drawFoot(const QRectF& page, double top) {
+    const double left = page.left() + kOuterMargin;
+    const double width = page.width() - 2 * kOuterMargin;
+    double y = top;
+    painter_.setPen(kTextColour);
+    painter_.setFont(captionFont_);
+    const QFontMetricsF captionMetrics(captionFont_, painter_.device());
+    for (const std::string& caption : captions_) {
+      const QString text = captionMetrics.elidedText(
+          QString::fromStdString(caption), Qt::ElideRight, width);
+      painter_.drawText(QRectF(left, y, width, kCaptionLineHeight),
+                        Qt::AlignLeft | Qt::AlignVCenter, text);
+      y += kCaptionLineHeight;
+    }
+    const int rows = keyRows(diagram_);
+    if (rows == 0) return;
+    y += kKeyLineHeight / 2;
+    painter_.setFont(keyFont_);
+    const QFontMetricsF keyMetrics(keyFont_, painter_.device());
+    const double columnWidth = width / kKeyColumns;
+    const double numberWidth =
+        keyMetrics.horizontalAdvance(QStringLiteral("000")) + 3;
+    for (std::size_t i = 0; i < diagram_.samples.size(); ++i) {
+      // Down the columns, as a reader runs through a key.
+      const int row = static_cast<int>(i) % rows;
+      const int column = static_cast<int>(i) / rows;
+      const double x = left + column * columnWidth;
+      const double rowTop = y + row * kKeyLineHeight;
+      painter_.drawText(QRectF(x, rowTop, numberWidth - 3, kKeyLineHeight),
+                        Qt::AlignRight | Qt::AlignVCenter,
+                        QString::number(sampleNumber(diagram_, i)));
+      const QString name = keyMetrics.elidedText(
+          QString::fromStdString(diagram_.samples[i].name), Qt::ElideRight,
+          columnWidth - numberWidth - 4);
+      painter_.drawText(QRectF(x + numberWidth, rowTop,
+                               columnWidth - numberWidth, kKeyLineHeight),
+                        Qt::AlignLeft | Qt::AlignVCenter, name);
     }
   }
 
@@ -434,19 +670,36 @@ class DiagramPainter {
   QPainter& painter_;
   const PtDiagram& diagram_;
   const LegendOrder order_;
+  const PtView view_;
   const bool crowded_;
   const LineWidths widths_;
-  const QFont tickFont_, axisFont_, titleFont_, nameFont_;
+  const std::vector<std::string> captions_;
+  const QFont tickFont_, axisFont_, titleFont_, nameFont_, labelFont_,
+      captionFont_, keyFont_;
   Ticks temperatureTicks_, pressureTicks_;
   PtMapping map_;
   QRectF frame_;
+  std::vector<PlacedLabel>* labels_ = nullptr;
 };
 
 }  // namespace
 
+QSizeF ptPageSize(const PtDiagram& diagram) {
+  const std::size_t captions =
+      diagramCaptions(diagram, chosenView(diagram)).size();
+  const int rows = keyRows(diagram);
+  // Whole points, so that an SVG's size in millimetres (whole units)
+  // matches its view box.
+  return QSizeF(
+      kPageWidth,
+      std::ceil(kPageHeight + captions * kCaptionLineHeight +
+                rows * kKeyLineHeight + (rows > 0 ? kKeyLineHeight / 2 : 0)));
+}
+
 PtMapping paintPtDiagram(QPainter& painter, const QRectF& page,
-                         const PtDiagram& diagram) {
-  return DiagramPainter(painter, diagram).paint(page);
+                         const PtDiagram& diagram,
+                         std::vector<PlacedLabel>* labels) {
+  return DiagramPainter(painter, diagram).paint(page, labels);
 }
 
 }  // namespace plot

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "plot/error_ellipse.h"
+#include "plot/pt_diagram_content.h"
 
 namespace plot {
 
@@ -15,6 +16,11 @@ constexpr double kSwatchWidth = 24;  // the sample of a line or mark
 constexpr double kSwatchGap = 5;     // between the sample and its words
 constexpr double kHeadingGap = 3;    // above a heading that follows a row
 
+// The barometer whose colour and shape a row's swatch takes.
+BarometerStyle swatchStyle(const LegendRow& row) {
+  return barometerStyle(row.barometers.empty() ? 0 : row.barometers.front());
+}
+
 bool isSwatchRow(LegendRow::Kind kind) {
   return kind != LegendRow::Kind::heading;
 }
@@ -22,34 +28,51 @@ bool isSwatchRow(LegendRow::Kind kind) {
 }  // namespace
 
 std::vector<LegendRow> legendRows(const PtDiagram& diagram,
-                                  const LegendOrder& order) {
+                                  const LegendOrder& order, PtView view) {
   using Kind = LegendRow::Kind;
+  const bool lines = view == PtView::lines;
   std::set<std::size_t> thermometersWithLines, thermometersSolved;
   std::set<std::size_t> barometersShown;
-  bool anySpread = false;
+  bool anyEllipse = false, anyBars = false, anyOutside = false,
+       anyShare = false;
+  std::size_t firstSolved = 0;
+  bool solved = false;
   for (const Sample& sample : diagram.samples) {
-    for (const ThermometerLine& line : sample.thermometers) {
-      thermometersWithLines.insert(order.thermometerIndex(line.label));
-    }
-    for (const BarometerCurve& curve : sample.barometers) {
-      barometersShown.insert(order.barometerIndex(curve.label));
+    if (lines) {
+      for (const ThermometerLine& line : sample.thermometers) {
+        thermometersWithLines.insert(order.thermometerIndex(line.label));
+      }
+      for (const BarometerCurve& curve : sample.barometers) {
+        barometersShown.insert(order.barometerIndex(curve.label));
+      }
     }
     for (const SolvedPoint& solution : sample.solutions) {
+      if (!isDrawn(solution)) continue;
+      const std::size_t barometer = order.barometerIndex(solution.barometer);
+      if (!solved || barometer < firstSolved) firstSolved = barometer;
+      solved = true;
       thermometersSolved.insert(order.thermometerIndex(solution.thermometer));
-      barometersShown.insert(order.barometerIndex(solution.barometer));
-      anySpread = anySpread || solution.spread.has_value();
+      barometersShown.insert(barometer);
+      anyOutside = anyOutside || solution.outsideCalibration;
+      anyShare = anyShare || !validShareLabel(solution).empty();
+      if (solution.spread) {
+        const SpreadShape shape = spreadShape(*solution.spread);
+        anyEllipse = anyEllipse || shape == SpreadShape::ellipse;
+        anyBars = anyBars || shape == SpreadShape::percentileBars;
+      }
     }
   }
-  bool anyCalibration = false;
+  std::vector<std::size_t> calibrated;
   for (const Barometer& barometer : diagram.barometers) {
     if (!barometer.calibration) continue;
-    anyCalibration = true;
-    barometersShown.insert(order.barometerIndex(barometer.label));
+    const std::size_t index = order.barometerIndex(barometer.label);
+    calibrated.push_back(index);
+    barometersShown.insert(index);
   }
 
   std::vector<LegendRow> rows;
-  if (diagram.samples.size() > kMostNamedSamples) {
-    // Their names are left out of the plot; at least say how many.
+  if (!lines) {
+    // Their names are in the key under the plot; say how many.
     rows.push_back({Kind::heading, 0,
                     QStringLiteral("%1 samples").arg(diagram.samples.size())});
   }
@@ -63,30 +86,53 @@ std::vector<LegendRow> legendRows(const PtDiagram& diagram,
   if (!barometersShown.empty()) {
     rows.push_back({Kind::heading, 0, QStringLiteral("Barometers")});
     for (std::size_t i : barometersShown) {
-      rows.push_back(
-          {Kind::barometer, i, QString::fromStdString(order.barometers()[i])});
+      LegendRow row{Kind::barometer, i,
+                    QString::fromStdString(order.barometers()[i])};
+      row.line = lines;
+      rows.push_back(row);
     }
-    if (anyCalibration) {
-      rows.push_back(
-          {Kind::calibration, 0, QStringLiteral("calibrated range")});
+    if (!calibrated.empty()) {
+      LegendRow row{Kind::calibration, 0, QStringLiteral("calibrated range")};
+      row.barometers = calibrated;
+      rows.push_back(row);
     }
   }
   if (!thermometersSolved.empty()) {
+    // Swatches in the first solved barometer's colour and shape, as the
+    // markers are drawn.
     rows.push_back({Kind::heading, 0, QStringLiteral("Solutions")});
     for (std::size_t i : thermometersSolved) {
       rows.push_back({Kind::solution, i,
                       QString::fromStdString(order.thermometers()[i]) +
                           QStringLiteral(" \u00d7 barometer")});
+      rows.back().barometers = {firstSolved};
     }
-    if (anySpread) {
+    if (anyOutside) {
+      rows.push_back({Kind::outside, 0, QStringLiteral("outside calibration")});
+      rows.back().barometers = {firstSolved};
+    }
+    if (anyEllipse) {
       const double r = diagram.ellipseRadius;
       rows.push_back({Kind::ellipse, 0,
                       QStringLiteral("%1\u03c3 Monte Carlo ellipse")
                           .arg(QString::number(r, 'g', 3))});
+      rows.back().barometers = {firstSolved};
       rows.push_back(
           {Kind::text, 0,
            QStringLiteral("(%1% of draws)")
                .arg(QString::number(100 * ellipseCoverage(r), 'f', 1))});
+    }
+    if (anyBars) {
+      rows.push_back(
+          {Kind::bars, 0, QStringLiteral("2.5\u201397.5% of draws")});
+      rows.back().barometers = {firstSolved};
+      rows.push_back({Kind::text, 0, QStringLiteral("(skewed or truncated)")});
+    }
+    if (anyShare) {
+      rows.push_back({Kind::text, 0, QStringLiteral("62%: share of draws")});
+      rows.push_back(
+          {Kind::text, 0,
+           QStringLiteral("solved (if < %1%)").arg(100 * kLeastValidShare)});
     }
   }
   return rows;
@@ -150,32 +196,64 @@ void Legend::draw(QPainter& painter, const QPointF& topLeft) const {
         break;
       case Kind::barometer: {
         const BarometerStyle style = barometerStyle(row.style);
-        painter.setPen(barometerPen(style, widths_.barometer));
-        painter.drawLine(swatchLine);
+        if (row.line) {
+          painter.setPen(barometerPen(style, widths_.barometer));
+          painter.drawLine(swatchLine);
+        }
         drawMarker(painter, middle, widths_.marker, style.shape,
                    MarkerFill::solid, style.colour);
         break;
       }
       case Kind::calibration: {
-        // As the boxes are drawn, in a neutral grey.
-        QPen edge(QColor(0x66, 0x66, 0x66), 0.7);
-        edge.setCosmetic(false);
-        edge.setDashPattern({5, 2.5});
-        painter.setPen(edge);
-        painter.setBrush(QColor(0x80, 0x80, 0x80, 0x18));
-        painter.drawRect(QRectF(left + 2, rowRect.top() + 1.5, kSwatchWidth - 4,
-                                rowHeight_ - 3));
+        // One part of the swatch per barometer, as its box is drawn.
+        const double width = (kSwatchWidth - 4) /
+                             std::max<std::size_t>(1, row.barometers.size());
+        double x = left + 2;
+        for (std::size_t b : row.barometers) {
+          const BarometerStyle style = barometerStyle(b);
+          painter.setPen(calibrationPen(style));
+          painter.setBrush(calibrationFill(style));
+          painter.drawRect(
+              QRectF(x, rowRect.top() + 1.5, width - 1, rowHeight_ - 3));
+          x += width;
+        }
         break;
       }
-      case Kind::solution:
-        drawMarker(painter, middle, widths_.marker, MarkerShape::circle,
-                   thermometerStyle(row.style).fill, QColor(0x33, 0x33, 0x33));
+      case Kind::solution: {
+        const BarometerStyle style = swatchStyle(row);
+        drawMarker(painter, middle, widths_.marker, style.shape,
+                   thermometerStyle(row.style).fill, style.colour);
         break;
+      }
+      case Kind::outside:
+        drawMarker(painter, middle, widths_.marker, swatchStyle(row).shape,
+                   MarkerFill::solid, kOutsideCalibrationColour);
+        break;
+      case Kind::bars: {
+        QPen pen(swatchStyle(row).colour, widths_.ellipse + 0.1);
+        pen.setCosmetic(false);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        const double h = rowHeight_ / 2 - 1, w = kSwatchWidth / 2 - 2;
+        painter.drawLine(
+            QLineF(middle.x() - w, middle.y(), middle.x() + w, middle.y()));
+        painter.drawLine(
+            QLineF(middle.x(), middle.y() - h, middle.x(), middle.y() + h));
+        for (const double sign : {-1.0, 1.0}) {
+          painter.drawLine(QLineF(middle.x() + sign * w, middle.y() - 2,
+                                  middle.x() + sign * w, middle.y() + 2));
+          painter.drawLine(QLineF(middle.x() - 2, middle.y() + sign * h,
+                                  middle.x() + 2, middle.y() + sign * h));
+        }
+        break;
+      }
       case Kind::ellipse: {
-        QPen pen(QColor(0x33, 0x33, 0x33), widths_.ellipse);
+        QColor colour = swatchStyle(row).colour;
+        QPen pen(colour, widths_.ellipse);
         pen.setCosmetic(false);
         painter.setPen(pen);
-        painter.setBrush(QColor(0x80, 0x80, 0x80, 0x30));
+        colour.setAlpha(0x30);
+        painter.setBrush(colour);
         painter.save();
         painter.translate(middle);
         painter.rotate(-25);

@@ -22,17 +22,24 @@ struct LegendRow {
     barometer,    // line swatch with the barometer's marker
     calibration,  // shaded box
     solution,     // marker filled as the thermometer says
+    outside,      // a grey marker: outside the barometer's calibration
     ellipse,      // ellipse swatch
+    bars,         // percentile bars
     text,         // words only, indented
   };
   Kind kind = Kind::text;
   std::size_t style = 0;  // thermometer or barometer index
   QString text;
+  // Barometer rows: the line beside the marker (not in the summary view,
+  // which draws no curves). Calibration rows: the barometers whose boxes
+  // are drawn, one part of the swatch each in its colour.
+  bool line = true;
+  std::vector<std::size_t> barometers{};
 };
 
-// Only what the diagram shows gets a row.
+// Only what the diagram shows gets a row, in the colours it is drawn in.
 std::vector<LegendRow> legendRows(const PtDiagram& diagram,
-                                  const LegendOrder& order);
+                                  const LegendOrder& order, PtView view);
 
 class Legend {
  public:

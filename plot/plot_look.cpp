@@ -58,6 +58,18 @@ QPen barometerPen(const BarometerStyle& style, double width) {
   return dashedPen(style.colour, width, style.dashes);
 }
 
+QPen calibrationPen(const BarometerStyle& style) {
+  QColor edge = style.colour;
+  edge.setAlpha(0xc0);
+  return dashedPen(edge, 0.7, style.dashes);
+}
+
+QColor calibrationFill(const BarometerStyle& style) {
+  QColor fill = style.colour;
+  fill.setAlpha(0x0c);
+  return fill;
+}
+
 void drawMarker(QPainter& painter, const QPointF& centre, double size,
                 MarkerShape shape, MarkerFill fill, const QColor& colour) {
   const double r = size / 2;

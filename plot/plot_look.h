@@ -2,6 +2,7 @@
 // lengths are in the painter's units, one point of the printed page.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QPainter>
 #include <QPen>
@@ -21,10 +22,6 @@ inline constexpr double kLegendFontSize = 7.5;
 inline constexpr double kSampleNameFontSize = 7;
 inline constexpr double kTitleFontSize = 10;
 
-// Sample names are written beside their lines up to this many samples;
-// beyond, the plot is "crowded": thinner lines, no names.
-inline constexpr std::size_t kMostNamedSamples = 8;
-
 // Line widths [pt]; the thinner ones when many samples crowd the plot.
 struct LineWidths {
   double thermometer;
@@ -40,6 +37,15 @@ QFont plotFont(const QPaintDevice* device, double size, bool bold = false);
 
 QPen thermometerPen(const ThermometerStyle& style, double width);
 QPen barometerPen(const BarometerStyle& style, double width);
+
+// A barometer's calibrated range: a faint box outlined in its colour and
+// pattern (faint: several overlap, and the data go on top).
+QPen calibrationPen(const BarometerStyle& style);
+QColor calibrationFill(const BarometerStyle& style);
+
+// A solution outside its barometer's calibration, whatever the barometer:
+// grey, so that it does not read like a sound one.
+inline const QColor kOutsideCalibrationColour(0xa6, 0xa6, 0xa6);
 
 // A solution's marker centred on `centre`, `size` wide.
 void drawMarker(QPainter& painter, const QPointF& centre, double size,

@@ -22,7 +22,9 @@ constexpr double kPointsPerInch = 72;
 constexpr double kMetresPerInch = 0.0254;
 constexpr int kPdfDotsPerInch = 1200;
 
-const QRectF kPage(0, 0, kPageWidth, kPageHeight);
+QRectF pageOf(const PtDiagram& diagram) {
+  return QRectF(QPointF(0, 0), ptPageSize(diagram));
+}
 
 QString documentTitle(const PtDiagram& diagram) {
   return diagram.title.empty() ? QStringLiteral("P-T diagram")
@@ -42,13 +44,13 @@ QByteArray encodeSvg(const PtDiagram& diagram) {
   svg.setOutputDevice(&buffer);
   // One SVG unit per point: the page prints at its size.
   svg.setResolution(static_cast<int>(kPointsPerInch));
-  svg.setSize(
-      QSize(static_cast<int>(kPageWidth), static_cast<int>(kPageHeight)));
-  svg.setViewBox(kPage);
+  const QRectF page = pageOf(diagram);
+  svg.setSize(page.size().toSize());
+  svg.setViewBox(page);
   svg.setTitle(documentTitle(diagram));
   svg.setDescription(QStringLiteral("Pressure-temperature diagram"));
   QPainter painter(&svg);
-  paintPtDiagram(painter, kPage, diagram);
+  paintPtDiagram(painter, page, diagram);
   painter.end();
   return bytes;
 }
@@ -59,8 +61,9 @@ QByteArray encodePdf(const PtDiagram& diagram) {
   buffer.open(QIODevice::WriteOnly);
   {
     QPdfWriter pdf(&buffer);
-    pdf.setPageSize(QPageSize(QSizeF(kPageWidth, kPageHeight), QPageSize::Point,
-                              QString(), QPageSize::ExactMatch));
+    const QRectF page = pageOf(diagram);
+    pdf.setPageSize(QPageSize(page.size(), QPageSize::Point, QString(),
+                              QPageSize::ExactMatch));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setResolution(kPdfDotsPerInch);
     pdf.setTitle(documentTitle(diagram));
@@ -68,7 +71,7 @@ QByteArray encodePdf(const PtDiagram& diagram) {
     QPainter painter(&pdf);
     painter.scale(kPdfDotsPerInch / kPointsPerInch,
                   kPdfDotsPerInch / kPointsPerInch);
-    paintPtDiagram(painter, kPage, diagram);
+    paintPtDiagram(painter, page, diagram);
     painter.end();
   }
   return bytes;
@@ -104,7 +107,8 @@ void writeBytes(const QByteArray& bytes, const std::string& path) {
 PtPicture renderPtDiagram(const PtDiagram& diagram, int dotsPerInch) {
   const GuiApplicationScope gui;
   const double scale = dotsPerInch / kPointsPerInch;
-  QImage image(qRound(kPageWidth * scale), qRound(kPageHeight * scale),
+  const QRectF page = pageOf(diagram);
+  QImage image(qRound(page.width() * scale), qRound(page.height() * scale),
                QImage::Format_RGB32);
   if (image.isNull()) throw PlotError("Cannot draw the diagram: no memory");
   const int dotsPerMetre = qRound(dotsPerInch / kMetresPerInch);
@@ -113,10 +117,15 @@ PtPicture renderPtDiagram(const PtDiagram& diagram, int dotsPerInch) {
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.scale(scale, scale);
-  const PtMapping mapping = paintPtDiagram(painter, kPage, diagram);
+  std::vector<PlacedLabel> labels;
+  const PtMapping mapping = paintPtDiagram(painter, page, diagram, &labels);
   const QTransform toPixels = painter.transform();
   painter.end();
-  return {image, mapping.transformed(toPixels)};
+  for (PlacedLabel& label : labels) {
+    label.box = toPixels.mapRect(label.box);
+    label.anchor = toPixels.map(label.anchor);
+  }
+  return {image, mapping.transformed(toPixels), labels};
 }
 
 QByteArray encodePtDiagram(const PtDiagram& diagram, PlotFormat format) {

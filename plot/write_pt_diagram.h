@@ -6,21 +6,25 @@
 #include <QByteArray>
 #include <QImage>
 #include <string>
+#include <vector>
 
+#include "plot/paint_pt_diagram.h"
 #include "plot/plot_format.h"
 #include "plot/pt_diagram.h"
 #include "plot/pt_mapping.h"
 
 namespace plot {
 
-// Pixels per inch of the PNG picture: print quality, 2100 x 1500 pixels.
+// Pixels per inch of the PNG picture: print quality, 2100 x 1500 pixels
+// for the page without captions or key.
 inline constexpr int kPngDotsPerInch = 300;
 
 // The diagram as a picture `dotsPerInch` pixels to the inch, with the
-// mapping of the axes to its pixels.
+// mapping of the axes and the labels written in the frame, in its pixels.
 struct PtPicture {
   QImage image;
   PtMapping mapping;
+  std::vector<PlacedLabel> labels;
 };
 PtPicture renderPtDiagram(const PtDiagram& diagram,
                           int dotsPerInch = kPngDotsPerInch);

@@ -50,11 +50,15 @@ constexpr Barometer kBarometers[] = {
     {BarometerEquation::kSchmidt1992, "S92", "Schmidt 1992",
      "Schmidt (1992), Contributions to Mineralogy and Petrology 110, 304-310",
      false, 0.6, false, 2.5, 13.0, true, 655.0, 700.0},
-    // +-0.6 kbar. The ranges are those this program has always flagged:
-    // 675-760 degC between the two experimental sets, 0-15 kbar.
+    // +-0.6 kbar. The equation is Schmidt's (1992) experiments at 675 degC
+    // and those of Johnson & Rutherford (1989) at 760 degC, with a linear
+    // temperature term between them: calibrated at 675-760 degC, and at the
+    // pressures those experiments span, 2-8 kbar (Johnson & Rutherford)
+    // and 2.5-13 kbar (Schmidt), hence 2-13 kbar. Below 2 kbar the equation
+    // extrapolates, and its pressures soon fall below zero.
     {BarometerEquation::kAndersonSmith1995, "AS95", "Anderson & Smith 1995",
      "Anderson & Smith (1995), American Mineralogist 80, 549-559", true, 0.6,
-     false, 0.0, 15.0, true, 675.0, 760.0},
+     false, 2.0, 13.0, true, 675.0, 760.0},
     // Experiments at 0.8-10 kbar; +-16 % of P; for near-solidus granitoids,
     // 725 +- 75 degC.
     {BarometerEquation::kMutch2016, "M16", "Mutch et al. 2016",

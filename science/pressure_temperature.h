@@ -45,8 +45,8 @@ struct CalibrationShift {
 // that P; Anderson & Smith (1995) is solved with the thermometer's line.
 // Flags: suppressed copies the thermometer's; found is false when there is
 // no real, finite solution; the range flags use the barometer's own
-// calibration ranges (the T range only where it has one) and test the
-// shifted solution.
+// calibration ranges (the T range only where it has one), test the
+// shifted solution and stay clear when the thermometer is suppressed.
 PressureTemperature solvePressureTemperature(
     const Barometer& barometer, Thermometer thermometer,
     const CationSet& cations, const ThermometerResult& result,

@@ -77,7 +77,10 @@ long double nearerRoot(const Barometer& barometer, long double a2,
   return best;
 }
 
+// A suppressed thermometer's temperature means nothing, so neither does
+// where it lies against the barometer's calibration: no range flags.
 void flagRanges(const Barometer& barometer, PressureTemperature& solution) {
+  if (solution.suppressed) return;
   solution.outsideTemperatureRange =
       barometer.hasTemperatureRange &&
       !(solution.temperature >= barometer.temperatureMin &&

@@ -307,6 +307,8 @@ class TableSampleSource final : public thermometry::SampleSource {
           xan ? PlagioclaseSource::kGiven : PlagioclaseSource::kAlbiteOnly;
       sample.xan = xan;
       sample.xOr = xOr;
+      // X(ab) and X(an) given: the orthoclase is what they leave.
+      if (xab && xan && !xOr) sample.xOr = 1 - *xab - *xan;
       if (plagioclase.hasOxides) compare(sample, fromOxides);
     } else if (plagioclase.hasOxides) {
       sample.plagioclase = PlagioclaseSource::kOxides;

@@ -80,6 +80,12 @@ TEST(Options, ParsesReadingBarometersAndThePlot) {
   EXPECT_EQ(options.table.evaluation.barometers[0]->code, "S92");
   EXPECT_EQ(options.table.evaluation.barometers[1]->code, "AS95");
   EXPECT_EQ(options.plot, "pt.svg");
+  EXPECT_EQ(options.plotStyle, "");
+  EXPECT_EQ(
+      parse({"--plot", "p.png", "--plot-style", "summary", "a.csv"}).plotStyle,
+      "summary");
+  EXPECT_EQ(parse({"--plot-style=lines", "--plot", "p.png", "a.csv"}).plotStyle,
+            "lines");
   EXPECT_EQ(parse({"--plot", "p.png", "--barometer", "all", "a.csv"})
                 .table.evaluation.barometers.size(),
             6u);
@@ -173,6 +179,10 @@ TEST(Options, UsageErrorMessages) {
        "--pair-by and --all-pairs pair with the plagioclase of --plag FILE"},
       {{"--plag", "p.csv", "--max-pairs", "9", "a.csv"},
        "--max-pairs goes with --all-pairs"},
+      {{"--plot-style", "lines", "a.csv"},
+       "--plot-style goes with --plot FILE"},
+      {{"--plot", "p.png", "--plot-style", "dots", "a.csv"},
+       "--plot-style takes lines or summary, not 'dots'"},
       {{"--plag", "p.csv", "--all-pairs", "--max-pairs", "0", "a.csv"},
        "invalid --max-pairs '0': give a whole number from 1 to "
        "18446744073709551615"},

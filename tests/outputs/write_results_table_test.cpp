@@ -371,10 +371,11 @@ TEST(TableRow, SolvedPressureAndTemperatureSatisfyBothEquations) {
       EXPECT_EQ(flags.find("thermometer suppressed") != std::string::npos,
                 suppressed);
       // A thermometer that does not apply gives no numbers beside its
-      // flag.
+      // flag, nor any flag drawn from its temperature.
       if (suppressed) {
         EXPECT_EQ(p, "");
         EXPECT_EQ(t, "");
+        EXPECT_EQ(flags.find("outside"), std::string::npos) << flags;
         continue;
       }
       if (p.empty()) {
@@ -391,8 +392,8 @@ TEST(TableRow, SolvedPressureAndTemperatureSatisfyBothEquations) {
           << name;
       EXPECT_EQ(flags.find("outside 675-760 degC") != std::string::npos,
                 temperature < 675 || temperature > 760);
-      EXPECT_EQ(flags.find("outside 0-15 kbar") != std::string::npos,
-                pressure < 0 || pressure > 15);
+      EXPECT_EQ(flags.find("outside 2-13 kbar") != std::string::npos,
+                pressure < 2 || pressure > 13);
     }
   }
   EXPECT_GE(solved, 13) << "all but the suppressed ed-ri of sc86-16 f1";

@@ -84,6 +84,10 @@ PtDiagram withLine(double t0, double t1) {
   return d;
 }
 
+SolvedPoint solvedAt(double pressure, double temperature) {
+  return {"ed-tr", "Schmidt 1992", {pressure, temperature}, std::nullopt};
+}
+
 TEST(ChooseAxes, EmptyDiagramGetsTheDefaultAxes) {
   const PtAxes axes = chooseAxes(PtDiagram{});
   EXPECT_EQ(axes.temperature.min, 500);
@@ -92,65 +96,90 @@ TEST(ChooseAxes, EmptyDiagramGetsTheDefaultAxes) {
   EXPECT_EQ(axes.pressure.max, 16);
 }
 
-TEST(ChooseAxes, ThermometerLinesSetBothAxes) {
-  const PtAxes axes = chooseAxes(withLine(702, 745));
-  EXPECT_EQ(axes.temperature.min, 700);
-  EXPECT_EQ(axes.temperature.max, 745);
-  EXPECT_EQ(axes.pressure.min, 0);
-  EXPECT_EQ(axes.pressure.max, 16);
-}
-
-TEST(ChooseAxes, BarometerCurvesDoNotStretchTheTemperatureAxis) {
-  PtDiagram d = withLine(702, 745);
-  d.samples[0].barometers = {{"Schmidt 1992", {{5.5, 300}, {5.5, 1300}}}};
-  EXPECT_EQ(chooseAxes(d).temperature.min, 700);
-  EXPECT_EQ(chooseAxes(d).temperature.max, 745);
-}
-
-TEST(ChooseAxes, BarometerCurvesAloneSetTheAxes) {
-  PtDiagram d;
-  Sample s;
-  s.barometers = {{"Schmidt 1992", {{5.5, 600}, {6.5, 800}}}};
-  d.samples = {s};
-  const PtAxes axes = chooseAxes(d);
-  EXPECT_EQ(axes.temperature.min, 600);
-  EXPECT_EQ(axes.temperature.max, 800);
-  EXPECT_EQ(axes.pressure.min, 0);
-  EXPECT_GE(axes.pressure.max, 6.5);
-}
-
-TEST(ChooseAxes, ErrorEllipsesFitOnTheAxes) {
-  PtDiagram d = withLine(702, 745);
-  d.samples[0].solutions = {
-      {"ed-tr", "Schmidt 1992", {9, 720}, PtSpread{9, 720, 4, 60, 0.5}}};
-  d.ellipseRadius = 2;
-  const PtAxes axes = chooseAxes(d);
-  EXPECT_LE(axes.temperature.min, 720 - 2 * 60);
-  EXPECT_GE(axes.temperature.max, 720 + 2 * 60);
-  EXPECT_GE(axes.pressure.max, 9 + 2 * 4);
-}
-
-TEST(ChooseAxes, CalibrationRangesFitOnTheAxes) {
-  PtDiagram d = withLine(702, 745);
+// Solutions at 3 and 5 kbar, 700 and 760 degC; 5% of their spans each side
+// is 697-763 degC and up to 5.1 kbar, in whole steps 690-770 and 0-6. The
+// lines, curves and calibration boxes around them reach far wider and must
+// not widen the axes.
+TEST(ChooseAxes, SolutionsWithAMarginSetTheAxesAndNothingElse) {
+  PtDiagram d = withLine(650, 900);
+  d.samples[0].barometers = {{"Schmidt 1992", {{-12, 300}, {25, 1300}}}};
+  d.samples[0].solutions = {solvedAt(3, 700), solvedAt(5, 760)};
   d.barometers = {
-      {"Johnson & Rutherford 1989", Calibration{{{740, 780}}, {2, 8}}},
+      {"Johnson & Rutherford 1989", Calibration{{{600, 880}}, {2, 8}}},
       {"Hollister et al. 1987", Calibration{std::nullopt, {4, 22}}}};
   const PtAxes axes = chooseAxes(d);
-  EXPECT_EQ(axes.temperature.min, 700);
-  EXPECT_GE(axes.temperature.max, 780);
-  EXPECT_GE(axes.pressure.max, 22);
+  EXPECT_EQ(axes.temperature.min, 690);
+  EXPECT_EQ(axes.temperature.max, 770);
+  EXPECT_EQ(axes.pressure.min, 0);
+  EXPECT_EQ(axes.pressure.max, 6);
 }
 
-TEST(ChooseAxes, PressureAxisStartsAtZeroOrBelow) {
+// A solution below 0 kbar is not drawn: it moves neither axis.
+TEST(ChooseAxes, SolutionsBelowZeroAreLeftOutAndPressureStartsAtZero) {
   PtDiagram d;
   Sample s;
-  s.solutions = {{"ed-tr", "Schmidt 1992", {5.5, 720}, std::nullopt},
-                 {"ed-tr", "Mutch et al. 2016", {7.2, 760}, std::nullopt}};
+  s.solutions = {solvedAt(5.5, 720), solvedAt(7.2, 760), solvedAt(-2.7, 905)};
   d.samples = {s};
-  EXPECT_EQ(chooseAxes(d).pressure.min, 0);
-  d.samples[0].solutions.push_back(
-      {"ed-ri", "Hammarstrom & Zen 1986", {-0.7, 700}, std::nullopt});
-  EXPECT_LE(chooseAxes(d).pressure.min, -0.7);
+  const PtAxes axes = chooseAxes(d);
+  EXPECT_EQ(axes.pressure.min, 0);
+  EXPECT_LT(axes.temperature.max, 800);
+}
+
+TEST(ChooseAxes, PercentileRangesFitOnTheAxes) {
+  PtDiagram d;
+  Sample s;
+  SolvedPoint p = solvedAt(5, 720);
+  PtSpread spread{5, 720, 1, 20, 0.3};
+  spread.pressurePercentiles = ValueRange{3.5, 10.5};
+  spread.temperaturePercentiles = ValueRange{675, 832};
+  p.spread = spread;
+  s.solutions = {p, solvedAt(9, 790)};
+  d.samples = {s};
+  const PtAxes axes = chooseAxes(d);
+  EXPECT_LE(axes.temperature.min, 675);
+  EXPECT_GE(axes.temperature.max, 832);
+  EXPECT_GE(axes.pressure.max, 10.5);
+}
+
+// A long tail of draws reaches no farther beyond the solutions than a
+// quarter of their span, at least 50 degC and 2 kbar: 700-760 degC and
+// 3-5 kbar give at most 810 degC and 7 kbar before the margin, not
+// 1950 degC and 30 kbar.
+TEST(ChooseAxes, ALongTailDoesNotSqueezeTheSolutions) {
+  PtDiagram d;
+  Sample s;
+  SolvedPoint tailed = solvedAt(3, 700);
+  PtSpread spread{3, 700, 1, 20, 0.3};
+  spread.pressurePercentiles = ValueRange{0.5, 30};
+  spread.temperaturePercentiles = ValueRange{680, 1950};
+  tailed.spread = spread;
+  s.solutions = {tailed, solvedAt(5, 760)};
+  d.samples = {s};
+  const PtAxes axes = chooseAxes(d);
+  EXPECT_LE(axes.temperature.max, 850);
+  EXPECT_GE(axes.temperature.max, 820);
+  EXPECT_LE(axes.pressure.max, 8);
+  EXPECT_GE(axes.pressure.max, 7);
+}
+
+TEST(ChooseAxes, ErrorEllipsesFitOnTheAxesWithoutPercentiles) {
+  PtDiagram d = withLine(702, 745);
+  d.samples[0].solutions = {
+      {"ed-tr", "Schmidt 1992", {9, 720}, PtSpread{9, 720, 0.9, 20, 0.5}}};
+  d.ellipseRadius = 2;
+  const PtAxes axes = chooseAxes(d);
+  EXPECT_LE(axes.temperature.min, 720 - 2 * 20);
+  EXPECT_GE(axes.temperature.max, 720 + 2 * 20);
+  EXPECT_GE(axes.pressure.max, 9 + 2 * 0.9);
+}
+
+TEST(ChooseAxes, ThermometerLinesAloneSetTheTemperatures) {
+  const PtAxes axes = chooseAxes(withLine(702, 745));
+  EXPECT_LE(axes.temperature.min, 702);
+  EXPECT_GE(axes.temperature.max, 745);
+  EXPECT_GE(axes.temperature.min, 690);
+  EXPECT_EQ(axes.pressure.min, 0);
+  EXPECT_EQ(axes.pressure.max, 16);
 }
 
 TEST(ChooseAxes, GivenRangesAreKept) {
@@ -165,11 +194,13 @@ TEST(ChooseAxes, GivenRangesAreKept) {
 }
 
 TEST(ChooseAxes, ValuesThatAreNotNumbersAreLeftOut) {
-  PtDiagram d = withLine(702, 745);
-  d.samples[0].thermometers[0].points.push_back({NAN, INFINITY});
+  PtDiagram d;
+  Sample s;
+  s.solutions = {solvedAt(3, 700), solvedAt(5, 760), solvedAt(NAN, INFINITY)};
+  d.samples = {s};
   const PtAxes axes = chooseAxes(d);
-  EXPECT_EQ(axes.temperature.min, 700);
-  EXPECT_EQ(axes.temperature.max, 745);
+  EXPECT_EQ(axes.temperature.min, 690);
+  EXPECT_EQ(axes.temperature.max, 770);
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <cmath>
 #include <string>
 
+#include "plot/paint_pt_diagram.h"
 #include "plot/write_pt_diagram.h"
 #include "tests/plot/plot_test_support.h"
 
@@ -68,7 +70,9 @@ TEST(SvgFile, PrintsAtSevenByFiveInches) {
   EXPECT_NEAR(match.captured(1).toDouble(), 177.8, 0.5);
 }
 
-TEST(SvgFile, ManySamplesGoUnnamed) {
+// Beyond eight samples the summary view names them in a key under the
+// plot; up to eight, the lines view names them in it.
+TEST(SvgFile, ManySamplesGoToTheKey) {
   PtDiagram d;
   for (int i = 0; i < 9; ++i) {
     Sample s;
@@ -78,11 +82,39 @@ TEST(SvgFile, ManySamplesGoUnnamed) {
   }
   const SvgContent svg = readSvg(encodePtDiagram(d, PlotFormat::svg));
   EXPECT_TRUE(svg.texts.contains(QStringLiteral("9 samples")));
-  EXPECT_FALSE(svg.allText.contains(QStringLiteral("grain")));
+  EXPECT_TRUE(svg.texts.contains(QStringLiteral("grain 0")));
+  EXPECT_TRUE(svg.texts.contains(QStringLiteral("grain 8")));
+  EXPECT_TRUE(svg.texts.contains(QStringLiteral("9")));
   d.samples.pop_back();
   const SvgContent eight = readSvg(encodePtDiagram(d, PlotFormat::svg));
+  EXPECT_FALSE(eight.texts.contains(QStringLiteral("8 samples")));
   EXPECT_TRUE(eight.texts.contains(QStringLiteral("grain 0")));
   EXPECT_TRUE(eight.texts.contains(QStringLiteral("grain 7")));
+}
+
+// The page grows under the plot by a line per caption and, in the summary
+// view, by the key's rows: nine samples, one suppressed thermometer, four
+// columns of three rows.
+TEST(SvgFile, CaptionsAndTheKeyLengthenThePage) {
+  PtDiagram d;
+  for (int i = 0; i < 9; ++i) {
+    Sample s;
+    s.name = "grain " + std::to_string(i);
+    s.solutions = {
+        {"ed-tr", "Schmidt 1992", {3.0 + i, 700.0 + 5 * i}, std::nullopt}};
+    d.samples.push_back(s);
+  }
+  d.samples[4].suppressedThermometers = {"ed-ri"};
+  // Rounded up to a whole point.
+  const double height = std::ceil(kPageHeight + kCaptionLineHeight +
+                                  3 * kKeyLineHeight + kKeyLineHeight / 2);
+  EXPECT_EQ(ptPageSize(d).height(), height);
+  EXPECT_EQ(ptPageSize(d).width(), kPageWidth);
+  const SvgContent svg = readSvg(encodePtDiagram(d, PlotFormat::svg));
+  EXPECT_TRUE(svg.viewBox.endsWith(QString::number(height)))
+      << svg.viewBox.toStdString();
+  EXPECT_TRUE(
+      svg.allText.contains(QStringLiteral("ed-ri suppressed, not drawn: 5")));
 }
 
 TEST(SvgFile, EmptyDiagramStillHasAxes) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plot/plot_legend.h"
+#include "plot/pt_diagram_content.h"
 #include "tests/plot/plot_test_support.h"
 
 namespace plot {
@@ -79,12 +80,13 @@ bool has(const std::vector<QString>& texts, const QString& text) {
 
 TEST(LegendRows, EmptyDiagramHasNoLegend) {
   PtDiagram d;
-  EXPECT_TRUE(legendRows(d, LegendOrder(d)).empty());
+  EXPECT_TRUE(legendRows(d, LegendOrder(d), chosenView(d)).empty());
 }
 
 TEST(LegendRows, TellWhatTheDiagramShows) {
   const PtDiagram d = plot_test::twoSampleDiagram();
-  const std::vector<QString> rows = texts(legendRows(d, LegendOrder(d)));
+  const std::vector<QString> rows =
+      texts(legendRows(d, LegendOrder(d), chosenView(d)));
   for (const char* text :
        {"Thermometers", "ed-tr", "ed-ri", "Barometers", "Schmidt 1992",
         "Hammarstrom & Zen 1986", "calibrated range", "Solutions",
@@ -97,7 +99,8 @@ TEST(LegendRows, TellWhatTheDiagramShows) {
 TEST(LegendRows, EllipseRowStatesTheCoverageOfTheChosenRadius) {
   PtDiagram d = plot_test::twoSampleDiagram();
   d.ellipseRadius = std::sqrt(5.991464547);
-  const std::vector<QString> rows = texts(legendRows(d, LegendOrder(d)));
+  const std::vector<QString> rows =
+      texts(legendRows(d, LegendOrder(d), chosenView(d)));
   EXPECT_TRUE(has(rows, QString::fromUtf8("2.45\u03c3 Monte Carlo ellipse")));
   EXPECT_TRUE(has(rows, QStringLiteral("(95.0% of draws)")));
 }
@@ -107,8 +110,51 @@ TEST(LegendRows, OnlyWhatIsShown) {
   Sample s;
   s.thermometers = {straightThermometerLine("ed-tr", 700, 2)};
   d.samples = {s};
-  const std::vector<QString> rows = texts(legendRows(d, LegendOrder(d)));
+  const std::vector<QString> rows =
+      texts(legendRows(d, LegendOrder(d), chosenView(d)));
   EXPECT_EQ(rows, (std::vector<QString>{"Thermometers", "ed-tr"}));
+}
+
+// The calibration swatch is drawn in the colour of each barometer whose
+// box is drawn, in the legend's order of barometers.
+TEST(LegendRows, CalibrationSwatchTakesEachBarometersColour) {
+  const PtDiagram d = plot_test::twoSampleDiagram();
+  const LegendOrder order(d);
+  for (const LegendRow& row : legendRows(d, order, PtView::lines)) {
+    if (row.kind != LegendRow::Kind::calibration) continue;
+    EXPECT_EQ(row.barometers,
+              (std::vector<std::size_t>{
+                  order.barometerIndex("Schmidt 1992"),
+                  order.barometerIndex("Hammarstrom & Zen 1986")}));
+    return;
+  }
+  ADD_FAILURE() << "no calibration row";
+}
+
+// Grey markers and percentile bars get rows of their own only when drawn;
+// the summary view draws no lines, so the barometers show markers alone.
+TEST(LegendRows, FlaggedSolutionsAndPercentileBarsHaveTheirOwnRows) {
+  PtDiagram d = plot_test::twoSampleDiagram();
+  auto rowsOf = [](const PtDiagram& diagram, PtView view) {
+    return legendRows(diagram, LegendOrder(diagram), view);
+  };
+  const QString outside = QStringLiteral("outside calibration");
+  const QString bars = QString::fromUtf8("2.5\u201397.5% of draws");
+  EXPECT_FALSE(has(texts(rowsOf(d, PtView::lines)), outside));
+  EXPECT_FALSE(has(texts(rowsOf(d, PtView::lines)), bars));
+  d.samples[1].solutions[0].outsideCalibration = true;
+  PtSpread skewed{1.2, 720, 0.9, 15, 0.3};
+  skewed.pressurePercentiles = ValueRange{0.3, 4.1};
+  skewed.temperaturePercentiles = ValueRange{690.6, 749.4};
+  d.samples[0].solutions[0].spread = skewed;
+  EXPECT_TRUE(has(texts(rowsOf(d, PtView::lines)), outside));
+  EXPECT_TRUE(has(texts(rowsOf(d, PtView::lines)), bars));
+  for (const LegendRow& row : rowsOf(d, PtView::summary)) {
+    EXPECT_NE(row.kind, LegendRow::Kind::thermometer) << row.text.toStdString();
+    if (row.kind == LegendRow::Kind::barometer) {
+      EXPECT_FALSE(row.line);
+    }
+  }
 }
 
 TEST(LegendRows, ManySamplesAreCounted) {
@@ -119,8 +165,8 @@ TEST(LegendRows, ManySamplesAreCounted) {
     s.thermometers = {straightThermometerLine("ed-tr", 700 + i, 2)};
     d.samples.push_back(s);
   }
-  EXPECT_TRUE(
-      has(texts(legendRows(d, LegendOrder(d))), QStringLiteral("12 samples")));
+  EXPECT_TRUE(has(texts(legendRows(d, LegendOrder(d), chosenView(d))),
+                  QStringLiteral("12 samples")));
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(Barometers, TheirPapersStatements) {
       {"H87", false, 1.0, false, 2.0, 8.0, false, 0, 0},
       {"JR89", false, 0.5, false, 2.0, 8.0, true, 740, 780},
       {"S92", false, 0.6, false, 2.5, 13.0, true, 655, 700},
-      {"AS95", true, 0.6, false, 0.0, 15.0, true, 675, 760},
+      {"AS95", true, 0.6, false, 2.0, 13.0, true, 675, 760},
       {"M16", false, 0.16, true, 0.8, 10.0, true, 650, 800},
   };
   for (const Statement& s : statements) {

@@ -92,7 +92,7 @@ TEST(SolvePressureTemperature, SatisfiesBothEquations) {
                 andersonSmithPressure(e.cations.cat[kAl], s.temperature), 1e-9);
     EXPECT_EQ(s.outsideTemperatureRange,
               s.temperature < 675 || s.temperature > 760);
-    EXPECT_EQ(s.outsidePressureRange, s.pressure < 0 || s.pressure > 15);
+    EXPECT_EQ(s.outsidePressureRange, s.pressure < 2 || s.pressure > 13);
     EXPECT_FALSE(s.suppressed);
   }
 }
@@ -210,16 +210,22 @@ TEST(SolvePressureTemperature, FlagsFollowEachBarometersRanges) {
   }
 }
 
+// A suppressed thermometer's temperature says nothing about where the
+// sample lies against a barometer's calibration: no range flags from it
+// (X(ab) 0.05 puts ed-tr far outside every calibrated temperature).
 TEST(SolvePressureTemperature, EveryBarometerKeepsFlagsAndFindsNoNumber) {
   const Evaluated suppressed =
       evaluate({45.0, 1.5, 9.0, 0, 0, 14.0, 0.3, 13.0, 11.5, 1.5, 0.8}, 0.05);
   const Evaluated empty = evaluate({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0.65);
+  ASSERT_TRUE(suppressed.result.suppressEdTr);
   for (const Barometer& b : barometers()) {
     for (const Thermometer t : {Thermometer::kEdTr, Thermometer::kEdRi}) {
       SCOPED_TRACE(b.code);
-      EXPECT_TRUE(
-          solvePressureTemperature(b, t, suppressed.cations, suppressed.result)
-              .suppressed);
+      const PressureTemperature s =
+          solvePressureTemperature(b, t, suppressed.cations, suppressed.result);
+      EXPECT_TRUE(s.suppressed);
+      EXPECT_FALSE(s.outsidePressureRange);
+      EXPECT_FALSE(s.outsideTemperatureRange);
       EXPECT_FALSE(
           solvePressureTemperature(b, t, empty.cations, empty.result).found);
     }

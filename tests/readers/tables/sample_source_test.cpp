@@ -139,6 +139,27 @@ TEST(TableRuns, MeasuredAnorthiteReachesTheThermometersAndTheReport) {
       << outcome.report;
 }
 
+// X(ab) and X(an) without X(or): the orthoclase is what they leave, in the
+// record and so in the report.
+TEST(TableRuns, OrthoclaseIsWhatAlbiteAndAnorthiteLeave) {
+  TemporaryFolder folder;
+  const std::string path = folder.file("two.csv");
+  writeFileBytes(path, "Sample," + std::string(kOxideHeadings) +
+                           ",XAb,XAn\n"
+                           "worked," +
+                           std::string(kWorkedOxides) + ",0.65,0.31\n");
+  const Outcome outcome = runTable(path);
+  ASSERT_EQ(outcome.error, "");
+  ASSERT_EQ(outcome.samples.size(), 1u);
+  const SampleRecord& sample = outcome.samples[0].sample;
+  ASSERT_TRUE(sample.xOr.has_value());
+  EXPECT_EQ(*sample.xOr, 1 - 0.65 - 0.31);
+  EXPECT_NE(outcome.report.find("         x(an) in plag: 0.31   x(or): "
+                                "0.04\n"),
+            std::string::npos)
+      << outcome.report;
+}
+
 TEST(TableRuns, PlagioclaseOxidesAreRecalculatedOnEightOxygens) {
   TemporaryFolder folder;
   const std::string path = folder.file("oxides.csv");
