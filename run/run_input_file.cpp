@@ -38,7 +38,8 @@ void countPairs(const ReportRequest& request, NoteList& notes) {
       std::move(input), request.inputPath,
       kind == InputKind::workbook ? tables::TableFormat::workbook
                                   : tables::TableFormat::text,
-      reading.table, {reading.plagioclaseFile, reading.allPairs});
+      reading.table,
+      {reading.plagioclaseFile, reading.allPairs, request.inputPath});
   const std::string& column = reading.table.analysis.pairColumn;
   const std::string what = plural(count.pairs, "pair", "pairs") + " of " +
                            plural(count.amphiboles, "amphibole", "amphiboles") +

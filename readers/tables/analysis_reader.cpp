@@ -13,6 +13,11 @@
 
 namespace tables {
 
+const MineralSplit* AnalysisReader::minerals() const {
+  if (!columns_ || !layout_.reads(HeadingKind::mineral)) return nullptr;
+  return &columns_->minerals;
+}
+
 bool TableLayout::reads(HeadingKind kind, int index, bool isError) const {
   return std::any_of(columns.begin(), columns.end(), [&](const TableColumn& c) {
     return c.read && c.meaning.kind == kind && c.meaning.isError == isError &&
@@ -73,6 +78,7 @@ bool AnalysisReader::next(TableAnalysis& analysis) {
     }
   }
   ended_ = true;
+  noteOtherMinerals(*columns_, layout_, options_.subject, notes_);
   noteCellsTakenAsZero(*columns_, layout_, notes_);
   return false;
 }

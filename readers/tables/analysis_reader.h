@@ -18,6 +18,7 @@
 namespace tables {
 
 struct ColumnBindings;  // column_binding.h
+class MineralSplit;     // row_mineral.h
 
 enum class DecimalMark {
   automatic,  // a comma in semicolon-separated text, otherwise a point
@@ -75,6 +76,9 @@ class AnalysisReader {
   void close();
 
   RowReader& rows() { return *rows_; }
+  // How the rows read so far split by mineral; null without a column that
+  // names each row's mineral.
+  const MineralSplit* minerals() const;
 
  private:
   enum class HeaderState { notSearched, read, missing };

@@ -121,6 +121,8 @@ void noteUnreadColumns(const TableLayout& layout, const ColumnChoice& choice,
         winner->heading + " (column " + columnLetters(winner->index) + ")";
     if (meaning.kind == HeadingKind::analysisName) {
       unread.add(column.index, "not used, the analyses are named from " + used);
+    } else if (meaning.kind == HeadingKind::mineral) {
+      unread.add(column.index, "not used, the minerals are named from " + used);
     } else if (meaning.kind == HeadingKind::plagioclaseName) {
       unread.add(column.index,
                  "not used, the plagioclase is named from " + used);
@@ -157,6 +159,7 @@ void bindTheRest(Binder& binder, std::size_t pairColumn,
   binder.bind(binder.find(HeadingKind::analysisName, 0), Target::name, 0);
   binder.bind(binder.find(HeadingKind::plagioclaseName, 0),
               Target::plagioclaseName, 0);
+  binder.bind(binder.find(HeadingKind::mineral, 0), Target::mineral, 0);
   if (pairColumn < layout.columns.size()) {
     ColumnBinding binding;
     binding.column = pairColumn;

@@ -11,6 +11,7 @@
 #include "readers/tables/analysis_reader.h"
 #include "readers/tables/cell_value.h"
 #include "readers/tables/heading.h"
+#include "readers/tables/row_mineral.h"
 #include "readers/tables/table_row.h"
 
 namespace tables {
@@ -29,6 +30,7 @@ enum class Target : unsigned char {
   name,
   plagioclaseName,
   pairKey,
+  mineral,
 };
 
 struct ColumnBinding {
@@ -45,6 +47,7 @@ struct ColumnBinding {
 struct ColumnBindings {
   std::vector<ColumnBinding> bindings;
   std::vector<bool> bound;  // per column: a binding reads it
+  MineralSplit minerals;    // rows by the mineral column, when there is one
 };
 
 // Gives every cell of the header row its meaning in `layout.columns`,

@@ -11,6 +11,7 @@
 #include "base/inout_error.h"
 #include "base/notes.h"
 #include "readers/tables/column_notes.h"
+#include "readers/tables/row_mineral.h"
 
 namespace tables {
 
@@ -31,6 +32,7 @@ struct RowCells {
   const ColumnBinding* name = nullptr;
   const ColumnBinding* plagioclaseName = nullptr;
   const ColumnBinding* pairKey = nullptr;
+  const ColumnBinding* mineral = nullptr;
   bool anyAmphibole = false;
   bool anyPlagioclase = false;
   bool anyFraction = false;
@@ -48,6 +50,9 @@ RowCells readCells(const TableRow& row, bool comma, ColumnBindings& columns) {
         continue;
       case Target::pairKey:
         cells.pairKey = &binding;
+        continue;
+      case Target::mineral:
+        cells.mineral = &binding;
         continue;
       default:
         break;
@@ -202,8 +207,22 @@ void storeValue(ColumnBinding& binding, bool anyPlagioclase, double feoPerFe2O3,
     case Target::name:
     case Target::plagioclaseName:
     case Target::pairKey:
+    case Target::mineral:
       break;
   }
+}
+
+// False for a row of another mineral than the table's subject, counted by
+// mineral; a repeated header row is left to holdsAnalysis.
+bool isRowOfSubject(const TableRow& row, const RowCells& cells,
+                    const TableLayout& layout, TableSubject subject,
+                    ColumnBindings& columns) {
+  if (cells.mineral == nullptr) return true;
+  const std::string_view cell = cellOf(row, cells.mineral);
+  if (cell == layout.columns[cells.mineral->column].heading) return true;
+  const RowMineral mineral = mineralNamed(cell);
+  columns.minerals.count(mineral, cell);
+  return isSubject(mineral, subject);
 }
 
 }  // namespace
@@ -215,6 +234,9 @@ bool readAnalysisRow(const TableRow& row, const TableLayout& layout,
   const bool comma = layout.decimalComma;
   const RowCells cells = readCells(row, comma, columns);
   nameAnalysis(row, cells, comma, columns, analysis);
+  if (!isRowOfSubject(row, cells, layout, options.subject, columns)) {
+    return false;
+  }
   if (!holdsAnalysis(row, cells, layout, options.subject, notes,
                      analysis.name)) {
     return false;
@@ -225,6 +247,24 @@ bool readAnalysisRow(const TableRow& row, const TableLayout& layout,
     storeValue(binding, cells.anyPlagioclase, factor, analysis);
   }
   return true;
+}
+
+void noteOtherMinerals(const ColumnBindings& columns, const TableLayout& layout,
+                       TableSubject subject, thermometry::NoteList& notes) {
+  const long others = columns.minerals.rows(RowMineral::other);
+  if (others == 0) return;
+  for (const ColumnBinding& binding : columns.bindings) {
+    if (binding.target != Target::mineral) continue;
+    noteColumn(
+        layout, binding.column,
+        "names the mineral of each row: " + thermometry::groupedCount(others) +
+            (others == 1 ? " row" : " rows") +
+            " of other minerals than amphibole and plagioclase (" +
+            columns.minerals.otherNames() + ") skipped" +
+            (subject == TableSubject::plagioclase ? " from the plagioclase"
+                                                  : ""),
+        notes);
+  }
 }
 
 void noteCellsTakenAsZero(const ColumnBindings& columns,

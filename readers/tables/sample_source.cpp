@@ -19,6 +19,7 @@
 #include "base/oxides.h"
 #include "base/sample_record.h"
 #include "readers/common/sample_checks.h"
+#include "readers/tables/row_mineral.h"
 #include "science/plagioclase.h"
 
 namespace tables {
@@ -161,6 +162,13 @@ class TableSampleSource final : public thermometry::SampleSource {
     std::vector<thermometry::ColumnUse> uses;
     if (!reader_) return uses;
     for (const TableColumn& column : layout_.columns) {
+      if (column.read && column.meaning.kind == HeadingKind::mineral &&
+          reader_->minerals() != nullptr) {
+        uses.push_back({column.heading, "the mineral of each row: " +
+                                            reader_->minerals()->describe() +
+                                            " rows"});
+        continue;
+      }
       uses.push_back(
           {column.heading, column.read
                                ? quantityName(column.meaning)
@@ -192,6 +200,55 @@ class TableSampleSource final : public thermometry::SampleSource {
                          pairing_.plagioclaseFile +
                          ": this table's own plagioclase columns are not used");
     }
+    if (!paired_ && layout_.reads(HeadingKind::mineral)) readOwnPartners();
+  }
+
+  // A table of several minerals: its plagioclase rows, read whole before
+  // its amphibole rows, are their partners. Without any, each amphibole
+  // row's own plagioclase columns are read as usual.
+  void readOwnPartners() {
+    if (pairing_.tableFile.empty() || !mayHoldPlagioclase(layout_)) return;
+    NoteList unused;  // the amphibole rows' reading tells the same columns
+    plagioclases_ = readPlagioclases(pairing_.tableFile, table_, unused);
+    if (plagioclases_.empty()) return;
+    paired_ = true;
+    partnersFrom_ = "among the plagioclase rows of this table";
+    sortPartners();
+    const std::string& column = table_.analysis.pairColumn;
+    notes_.addFileNote(
+        "the amphibole rows are paired with the table's " +
+        thermometry::groupedCount(static_cast<long>(plagioclases_.size())) +
+        " plagioclase " + (plagioclases_.size() == 1 ? "row" : "rows") +
+        (pairing_.allPairs && column.empty()
+             ? ", every one with every one"
+             : " of the same " + (column.empty() ? "name" : column)) +
+        (layout_.reads(HeadingKind::plagioclaseFraction) ||
+                 layout_.reads(HeadingKind::plagioclaseOxide)
+             ? "; the amphibole rows' own plagioclase columns are not used"
+             : ""));
+  }
+
+  // A header some of whose columns a table of plagioclase reads.
+  static bool mayHoldPlagioclase(const TableLayout& layout) {
+    for (const TableColumn& column : layout.columns) {
+      const HeadingMeaning meaning =
+          classifyHeading(column.heading, TableSubject::plagioclase);
+      if (meaning.kind == HeadingKind::plagioclaseOxide ||
+          meaning.kind == HeadingKind::plagioclaseFraction) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Each amphibole looks its partners up by key; the sort keeps the file's
+  // order among equal keys, so "the first" stays the first.
+  void sortPartners() {
+    if (pairsWithEveryOne()) return;
+    std::stable_sort(plagioclases_.begin(), plagioclases_.end(),
+                     [](const Plagioclase& a, const Plagioclase& b) {
+                       return a.key < b.key;
+                     });
   }
 
   // The plagioclase table, whole: it is searched for every amphibole.
@@ -200,14 +257,8 @@ class TableSampleSource final : public thermometry::SampleSource {
     NoteList plagioclaseNotes;
     plagioclases_ =
         readPlagioclases(pairing_.plagioclaseFile, table_, plagioclaseNotes);
-    // Each amphibole looks its partners up by key; the sort keeps the
-    // file's order among equal keys, so "the first" stays the first.
-    if (!pairsWithEveryOne()) {
-      std::stable_sort(plagioclases_.begin(), plagioclases_.end(),
-                       [](const Plagioclase& a, const Plagioclase& b) {
-                         return a.key < b.key;
-                       });
-    }
+    partnersFrom_ = "in " + pairing_.plagioclaseFile;
+    sortPartners();
     for (const thermometry::Note& note : plagioclaseNotes.all()) {
       std::string where = pairing_.plagioclaseFile;
       if (note.line > 0) where += ", row " + std::to_string(note.line);
@@ -248,7 +299,7 @@ class TableSampleSource final : public thermometry::SampleSource {
           std::string(table_.analysis.pairColumn.empty()
                           ? "of the same name"
                           : "of the same " + table_.analysis.pairColumn) +
-          " in " + pairing_.plagioclaseFile;
+          " " + partnersFrom_;
       problem.cause = pairing_.allPairs
                           ? ""
                           : "pair by another column with --pair-by, or every "
@@ -368,6 +419,7 @@ class TableSampleSource final : public thermometry::SampleSource {
   TableAnalysis amphibole_;
 
   bool paired_ = false;
+  std::string partnersFrom_;  // "in plag.csv", for the error of no partner
   std::vector<Plagioclase> plagioclases_;
   std::vector<const Plagioclase*> partners_;
   std::size_t partner_ = 0;

@@ -19,9 +19,13 @@ namespace tables {
 // by name, or by the column `TableOptions::analysis.pairColumn` names in
 // both; with `allPairs`, every amphibole with every plagioclase (of the same
 // pairing key when there is one).
+// A table whose column names each row's mineral (Mineral, Phase) holds its
+// plagioclase in rows of its own: they are read first, from `tableFile`,
+// and paired in the same way.
 struct PairingOptions {
   std::string plagioclaseFile;  // empty: the table's own plagioclase
   bool allPairs = false;
+  std::string tableFile;  // the table itself, for its plagioclase rows
 };
 
 // Every amphibole with every plagioclase multiplies: 3,000 of each make
