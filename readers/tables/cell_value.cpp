@@ -26,11 +26,43 @@ bool convert(std::string_view text, bool decimalComma, double& value) {
   return thermometry::parseNumber(std::string_view(copy, text.size()), value);
 }
 
+// "2.500", "12,345", "1.234.567": one to three digits, not a lone 0, then
+// groups of exactly three digits after `mark`; a decimal part after the
+// other mark may follow ("1,234.5").
+bool looksGroupedBy(std::string_view text, char mark) {
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    text.remove_prefix(1);
+  }
+  const char other = mark == '.' ? ',' : '.';
+  text = text.substr(0, text.find(other));
+  const std::size_t first = text.find(mark);
+  if (first == std::string_view::npos || first == 0 || first > 3) return false;
+  if (text.front() == '0') return false;
+  const auto digits = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(text.substr(0, first))) return false;
+  for (std::size_t at = first; at < text.size(); at += 4) {
+    if (text[at] != mark || at + 4 > text.size() ||
+        !digits(text.substr(at + 1, 3))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 CellKind readCell(std::string_view text, bool decimalComma, double& value) {
   text = trimBlanks(text);
   if (text.empty()) return CellKind::notDetermined;
+  // With decimal commas, "2.500" is 2500 written with a thousands point as
+  // often as 2.5: neither reading is safe.
+  if (decimalComma && text.find(',') == std::string_view::npos &&
+      looksGroupedBy(text, '.')) {
+    return CellKind::text;
+  }
   if (convert(text, decimalComma, value)) return CellKind::number;
   if (thermometry::findAbsenceMark(text) != nullptr) {
     return CellKind::notDetermined;
@@ -55,8 +87,17 @@ std::string_view likelyCauseOfText(std::string_view text, bool decimalComma) {
   if (text.front() == '#') return "an error value of the spreadsheet";
   const bool comma = text.find(',') != std::string_view::npos;
   const bool point = text.find('.') != std::string_view::npos;
-  if (comma && !decimalComma) return "decimal comma?";
+  if (comma && !decimalComma) {
+    return looksGroupedBy(text, ',')
+               ? "a thousands separator? (or a decimal comma): write 2500 "
+                 "for 2,500"
+               : "decimal comma?";
+  }
   if (comma && point) return "a thousands separator?";
+  if (decimalComma && looksGroupedBy(text, '.')) {
+    return "a thousands separator or a decimal point? With decimal commas, "
+           "write 2500 or 2,5 for 2.500";
+  }
   return {};
 }
 

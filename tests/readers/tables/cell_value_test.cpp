@@ -72,6 +72,15 @@ TEST(ReadCell, DecimalCommaOnlyWhenAsked) {
   ASSERT_EQ(readCell("45.2", true, value), CellKind::number);
   EXPECT_EQ(value, 45.2);
   EXPECT_EQ(readCell("1.045,2", true, value), CellKind::text);
+  // A point before exactly three digits, after a first group that is no
+  // lone 0, may be a thousands point: such cells are no number.
+  ASSERT_EQ(readCell("0.693", true, value), CellKind::number);
+  EXPECT_EQ(value, 0.693);
+  ASSERT_EQ(readCell("2.5000", true, value), CellKind::number);
+  ASSERT_EQ(readCell("1234.567", true, value), CellKind::number);
+  EXPECT_EQ(readCell("2.500", true, value), CellKind::text);
+  ASSERT_EQ(readCell("2.500", false, value), CellKind::number);
+  EXPECT_EQ(value, 2.5);
 }
 
 TEST(ReadCell, TextIsNoNumberWithItsLikelyCause) {
@@ -83,6 +92,13 @@ TEST(ReadCell, TextIsNoNumberWithItsLikelyCause) {
   const Case cases[] = {
       {"14,0", false, "decimal comma?"},
       {"1.045,2", true, "a thousands separator?"},
+      {"2,500", false, "a thousands separator? (or a decimal comma)"},
+      {"-12,345,678", false, "a thousands separator? (or a decimal comma)"},
+      {"1,234.5", false, "a thousands separator? (or a decimal comma)"},
+      {"0,500", false, "decimal comma?"},
+      {"2,50", false, "decimal comma?"},
+      {"2.500", true, "a thousands separator or a decimal point?"},
+      {"1.234.567", true, "a thousands separator or a decimal point?"},
       {"=SUM(B2:K2)", false, "a formula without a stored value"},
       {"#DIV/0!", false, "an error value of the spreadsheet"},
       {"rim", false, ""},
