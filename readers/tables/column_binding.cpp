@@ -31,10 +31,12 @@ bool sameQuantity(const HeadingMeaning& a, const HeadingMeaning& b) {
   return a.index == b.index && a.iron == b.iron && a.isError == b.isError;
 }
 
-// Lower wins: a heading that names its phase ("SiO2_Amp") over one that
-// does not ("SiO2"), then the more telling name; on a tie the first column.
-int rank(const HeadingMeaning& meaning) {
-  return (meaning.phaseNamed ? 0 : 1000) + meaning.namePriority;
+// Lower wins: a column the user sees over one the sheet hides, then a
+// heading that names its phase ("SiO2_Amp") over one that does not
+// ("SiO2"), then the more telling name; on a tie the first column.
+int rank(const TableColumn& column) {
+  return (column.hidden ? 10000 : 0) + (column.meaning.phaseNamed ? 0 : 1000) +
+         column.meaning.namePriority;
 }
 
 // A heading as the user may type it on the command line: case and the
@@ -116,10 +118,21 @@ void noteUnreadColumns(const TableLayout& layout, const ColumnChoice& choice,
       continue;
     }
     const TableColumn* winner = choice.columnFor(meaning);
-    if (winner->index == column.index) continue;
+    if (winner->index == column.index) {
+      if (column.hidden) {
+        unread.add(column.index,
+                   "hidden in the sheet, but read: no visible column gives " +
+                       quantityName(meaning));
+      }
+      continue;
+    }
     const std::string used =
         winner->heading + " (column " + columnLetters(winner->index) + ")";
-    if (meaning.kind == HeadingKind::analysisName) {
+    if (column.hidden && !winner->hidden) {
+      unread.add(column.index, "a hidden column for " + quantityName(meaning) +
+                                   ", not used; the visible " + used +
+                                   " is read");
+    } else if (meaning.kind == HeadingKind::analysisName) {
       unread.add(column.index, "not used, the analyses are named from " + used);
     } else if (meaning.kind == HeadingKind::mineral) {
       unread.add(column.index, "not used, the minerals are named from " + used);
@@ -181,7 +194,7 @@ ColumnChoice::ColumnChoice(const TableLayout& layout) : layout_(layout) {
         });
     if (same == chosen_.end()) {
       chosen_.push_back(column.index);
-    } else if (rank(column.meaning) < rank(layout.columns[*same].meaning)) {
+    } else if (rank(column) < rank(layout.columns[*same])) {
       *same = column.index;
     }
   }
@@ -222,9 +235,13 @@ void Binder::bind(const TableColumn* column, Target target, int index,
 }
 
 ColumnBindings bindColumns(const TableRow& header,
+                           const std::vector<bool>& hidden,
                            const AnalysisOptions& options, TableLayout& layout,
                            thermometry::NoteList& notes) {
   describeColumns(header, options.subject, layout);
+  for (TableColumn& column : layout.columns) {
+    column.hidden = column.index < hidden.size() && hidden[column.index];
+  }
   // Columns the user named: the key that pairs the minerals, a pressure.
   std::size_t pairColumn = layout.columns.size();
   if (!options.pairColumn.empty()) {

@@ -54,7 +54,10 @@ struct ColumnBindings {
 // chooses the one column that gives each value, binds it, and notes every
 // column that is not read and every oxide that no column gives. Raises
 // InOutError ("Invalid input") when a column the options name is missing.
+// `hidden` says per column whether the sheet hides it: a visible column
+// wins over a hidden one that gives the same value.
 ColumnBindings bindColumns(const TableRow& header,
+                           const std::vector<bool>& hidden,
                            const AnalysisOptions& options, TableLayout& layout,
                            thermometry::NoteList& notes);
 

@@ -38,6 +38,10 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
 
   // The sheets in tab order.
   const std::vector<std::string>& sheetNames() const { return names_; }
+  // True for a sheet the workbook hides: no tab shows it.
+  bool sheetHidden(std::size_t position) const {
+    return sheets_.at(position).hidden;
+  }
   // The position of the sheet named exactly so; raises when there is none.
   std::size_t sheetNamed(const std::string& name) const;
   // The rows of the sheet at `position` in tab order. The shared strings

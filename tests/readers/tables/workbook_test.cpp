@@ -172,4 +172,82 @@ TEST(Workbook, TheSearchStopsAfterItsBound) {
             std::string::npos);
 }
 
+// What the user sees is what is read: a hidden sheet (raw data kept behind
+// the corrected one) is passed over unless --sheet names it, and the notes
+// name the sheet read.
+TEST(Workbook, HiddenSheetsAreSkippedAndTheSheetReadIsNamed) {
+  const std::string bytes =
+      buildWorkbook({{"Raw", analysesSheet("raw"), true},
+                     {"Info", notesSheet(0)},
+                     {"Corrected", analysesSheet("corrected")}},
+                    "<sst><si><t>note a</t></si></sst>");
+  const Search found = search(bytes);
+  EXPECT_EQ(found.names, (std::vector<std::string>{"corrected"}));
+  ASSERT_FALSE(found.notes.empty());
+  EXPECT_EQ(found.notes.front(),
+            "hidden sheet 'Raw' skipped; sheet 'Info' has no header row; read "
+            "sheet 'Corrected', the first visible one with a header row "
+            "(--sheet picks another)");
+  const Search named = search(bytes, "Raw");
+  EXPECT_EQ(named.names, (std::vector<std::string>{"raw"}));
+  EXPECT_EQ(named.notes.front(),
+            "sheet 'Raw' read, as --sheet asks, though the workbook hides it");
+  EXPECT_EQ(search(workbookOfSheets(3, 1)).notes.front(), "sheet 'S1' read");
+}
+
+// A sheet whose SiO2 is given twice, the first column hidden, and whose
+// rows 3 and 5 a filter hides.
+std::string hiddenCellsSheet() {
+  const auto text = [](const char* t) {
+    return std::string("<c t=\"inlineStr\"><is><t>") + t + "</t></is></c>";
+  };
+  const auto number = [](const char* v) {
+    return std::string("<c><v>") + v + "</v></c>";
+  };
+  std::string rows = "<row r=\"1\">" + text("Sample") + text("SiO2") +
+                     text("SiO2") + text("Al2O3") + text("CaO") + text("K2O") +
+                     "</row>";
+  const char* hidden[] = {"", "", " hidden=\"1\"", "", " hidden=\"true\""};
+  for (int r = 2; r <= 5; ++r) {
+    const std::string name = "a" + std::to_string(r);
+    rows += "<row r=\"" + std::to_string(r) + "\"" + hidden[r - 1] + ">" +
+            text(name.c_str()) + number("99") + number("45") + number("9") +
+            number("11") + number("0.5") + "</row>";
+  }
+  return "<worksheet><autoFilter ref=\"A1:F5\"/><cols><col min=\"2\" "
+         "max=\"2\" width=\"0\" hidden=\"1\"/><col min=\"6\" max=\"6\" "
+         "hidden=\"1\"/></cols><sheetData>" +
+         rows + "</sheetData></worksheet>";
+}
+
+TEST(Workbook, AVisibleColumnWinsAndRowsAFilterHidesAreSkipped) {
+  const auto workbook = tables::Workbook::openBytes(
+      buildWorkbook(std::vector<Sheet>{{"Sheet1", hiddenCellsSheet()}}));
+  thermometry::NoteList notes;
+  const auto reader = tables::openWorkbookAnalyses(*workbook, {}, {}, notes);
+  std::vector<std::string> names;
+  tables::TableAnalysis analysis;
+  while (reader->next(analysis)) {
+    names.push_back(analysis.name);
+    EXPECT_EQ(analysis.wt[thermometry::kSiO2], 45.0);
+    EXPECT_EQ(analysis.wt[thermometry::kK2O], 0.5);
+  }
+  reader->close();
+  EXPECT_EQ(names, (std::vector<std::string>{"a2", "a4"}));
+  std::string all;
+  for (const thermometry::Note& note : notes.all()) all += note.text + "\n";
+  EXPECT_NE(all.find("SiO2 (column B): a hidden column for SiO2, not used; "
+                     "the visible SiO2 (column C) is read"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("K2O (column F): hidden in the sheet, but read: no "
+                     "visible column gives K2O"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("2 rows hidden in sheet 'Sheet1' (by a filter or by "
+                     "hand) skipped, as the sheet shows it: rows 3, 5"),
+            std::string::npos)
+      << all;
+}
+
 }  // namespace
