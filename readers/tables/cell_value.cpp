@@ -52,10 +52,31 @@ bool looksGroupedBy(std::string_view text, char mark) {
   return true;
 }
 
+// No-break spaces around a number, as spreadsheets and word processors put
+// them ("40.7" and U+00A0, or the byte A0 of Windows-1252): blanks. A lone
+// A0 counts only after an ASCII byte, where it ends no UTF-8 character.
+std::string_view trimNoBreakSpaces(std::string_view text) {
+  for (;;) {
+    if (text.starts_with("\xC2\xA0")) {
+      text.remove_prefix(2);
+    } else if (text.starts_with("\xA0")) {
+      text.remove_prefix(1);
+    } else if (text.ends_with("\xC2\xA0")) {
+      text.remove_suffix(2);
+    } else if (text.size() >= 2 && text.ends_with("\xA0") &&
+               static_cast<unsigned char>(text[text.size() - 2]) < 0x80) {
+      text.remove_suffix(1);
+    } else {
+      return text;
+    }
+    text = trimBlanks(text);
+  }
+}
+
 }  // namespace
 
 CellKind readCell(std::string_view text, bool decimalComma, double& value) {
-  text = trimBlanks(text);
+  text = trimNoBreakSpaces(trimBlanks(text));
   if (text.empty()) return CellKind::notDetermined;
   // With decimal commas, "2.500" is 2500 written with a thousands point as
   // often as 2.5: neither reading is safe.
@@ -85,6 +106,9 @@ std::string_view likelyCauseOfText(std::string_view text, bool decimalComma) {
            "spreadsheet program";
   }
   if (text.front() == '#') return "an error value of the spreadsheet";
+  if (text.find('\xA0') != std::string_view::npos) {
+    return "a non-breaking space in the number";
+  }
   const bool comma = text.find(',') != std::string_view::npos;
   const bool point = text.find('.') != std::string_view::npos;
   if (comma && !decimalComma) {

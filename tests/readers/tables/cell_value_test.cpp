@@ -83,6 +83,28 @@ TEST(ReadCell, DecimalCommaOnlyWhenAsked) {
   EXPECT_EQ(value, 2.5);
 }
 
+// No-break spaces around a number, in UTF-8 or as Windows-1252's A0, are
+// blanks; a no-break space alone is an empty cell.
+TEST(ReadCell, NoBreakSpacesAroundANumberAreBlanks) {
+  for (const char* text : {"40.7\xC2\xA0",
+                           "\xC2\xA0"
+                           "40.7",
+                           " 40.7\xA0 ",
+                           "\xA0"
+                           "40.7"}) {
+    SCOPED_TRACE(text);
+    double value = 0.0;
+    ASSERT_EQ(readCell(text, false, value), CellKind::number);
+    EXPECT_EQ(value, 40.7);
+  }
+  double value = 0.0;
+  EXPECT_EQ(readCell("\xC2\xA0", false, value), CellKind::notDetermined);
+  // The A0 that ends a UTF-8 character ("à" is C3 A0) is not taken off.
+  EXPECT_EQ(readCell("40.7\xC3\xA0", false, value), CellKind::text);
+  EXPECT_EQ(tables::likelyCauseOfText("40\xC2\xA0.7", false),
+            "a non-breaking space in the number");
+}
+
 TEST(ReadCell, TextIsNoNumberWithItsLikelyCause) {
   struct Case {
     const char* text;
