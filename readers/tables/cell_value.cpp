@@ -85,8 +85,10 @@ CellKind readCell(std::string_view text, bool decimalComma, double& value) {
     return CellKind::text;
   }
   if (convert(text, decimalComma, value)) return CellKind::number;
-  if (thermometry::findAbsenceMark(text) != nullptr) {
-    return CellKind::notDetermined;
+  if (const auto* mark = thermometry::findAbsenceMark(text)) {
+    return mark->meaning == thermometry::AbsentValue::notAnalysed
+               ? CellKind::notAnalysed
+               : CellKind::notDetermined;
   }
   // "<0.01", "< 0,02": below the detection limit given.
   if (text.front() == '<') {
@@ -102,7 +104,7 @@ std::string_view likelyCauseOfText(std::string_view text, bool decimalComma) {
   text = trimBlanks(text);
   if (text.empty()) return {};
   if (text.front() == '=') {
-    return "a formula without a stored value: open and save the sheet in a "
+    return "a formula without a stored value: open and save it in a "
            "spreadsheet program";
   }
   if (text.front() == '#') return "an error value of the spreadsheet";

@@ -9,6 +9,7 @@ namespace tables {
 enum class CellKind {
   number,         // `value` holds it
   notDetermined,  // empty, "n.d.", "bdl", "<0.01", "-": taken as 0
+  notAnalysed,    // "N/A", "n.a.": not analysed, taken as 0
   text,           // anything else: no number
 };
 

@@ -68,7 +68,7 @@ void describeColumns(const TableRow& header, TableSubject subject,
 
 // The column headed `wanted`, which an option (`option`) names.
 std::size_t columnNamed(const TableLayout& layout, const std::string& wanted,
-                        std::string_view option) {
+                        std::string_view option, TableSubject subject) {
   const std::string key = foldedHeading(wanted);
   for (const TableColumn& column : layout.columns) {
     if (foldedHeading(column.heading) == key) return column.index;
@@ -77,14 +77,17 @@ std::size_t columnNamed(const TableLayout& layout, const std::string& wanted,
   problem.line = layout.headerRow;
   problem.sample = "header";
   problem.problem =
-      "no column headed '" + wanted + "' (" + std::string(option) + ")";
+      "no column headed '" + wanted + "' (" + std::string(option) + ") in " +
+      (subject == TableSubject::plagioclase ? "the plagioclase table"
+                                            : "the amphibole table");
   throw thermometry::InOutError::invalidInput(std::move(problem));
 }
 
 // The pressure column the user chose is the pressure, whatever its
 // heading; any other pressure column is then left out.
 void choosePressureColumn(const std::string& wanted, TableLayout& layout) {
-  const std::size_t chosen = columnNamed(layout, wanted, "--pressure-column");
+  const std::size_t chosen =
+      columnNamed(layout, wanted, "--pressure-column", TableSubject::amphibole);
   for (TableColumn& column : layout.columns) {
     if (column.meaning.kind == HeadingKind::pressure &&
         !column.meaning.isError && column.index != chosen) {
@@ -105,9 +108,10 @@ void choosePressureColumn(const std::string& wanted, TableLayout& layout) {
 // Every column not read is named once, with the reason; columns of one
 // reason share a note.
 void noteUnreadColumns(const TableLayout& layout, const ColumnChoice& choice,
-                       thermometry::NoteList& notes) {
+                       std::size_t pairColumn, thermometry::NoteList& notes) {
   ColumnNotes unread(layout);
   for (const TableColumn& column : layout.columns) {
+    if (column.index == pairColumn) continue;  // read as the pairing key
     const HeadingMeaning& meaning = column.meaning;
     if (meaning.kind == HeadingKind::ignored) {
       if (column.heading.empty()) {
@@ -245,7 +249,8 @@ ColumnBindings bindColumns(const TableRow& header,
   // Columns the user named: the key that pairs the minerals, a pressure.
   std::size_t pairColumn = layout.columns.size();
   if (!options.pairColumn.empty()) {
-    pairColumn = columnNamed(layout, options.pairColumn, "--pair-by");
+    pairColumn =
+        columnNamed(layout, options.pairColumn, "--pair-by", options.subject);
   }
   if (!options.pressureColumn.empty()) {
     choosePressureColumn(options.pressureColumn, layout);
@@ -253,7 +258,7 @@ ColumnBindings bindColumns(const TableRow& header,
   ColumnBindings bindings;
   bindings.bound.assign(layout.columns.size(), false);
   const ColumnChoice choice(layout);
-  noteUnreadColumns(layout, choice, notes);
+  noteUnreadColumns(layout, choice, pairColumn, notes);
   Binder binder(layout, choice, bindings);
   bindOxides(binder, options.subject, notes);
   bindTheRest(binder, pairColumn, bindings, layout, notes);

@@ -40,6 +40,7 @@ struct ColumnBinding {
   bool ironAsFe2O3 = false;  // total iron given as Fe2O3, read as FeO
   PressureUnit unit = PressureUnit::kbar;
   long notDetermined = 0;                   // cells taken as 0
+  long notAnalysed = 0;                     // of them, marked not analysed
   CellKind kind = CellKind::notDetermined;  // this row's cell
   double value = 0.0;                       // this row's number
 };

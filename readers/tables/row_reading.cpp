@@ -158,6 +158,14 @@ void startAnalysis(const TableRow& row, const RowCells& cells,
   analysis.pairKey.assign(cellOf(row, cells.pairKey));
 }
 
+void countTakenAsZero(ColumnBinding& binding) {
+  if (binding.kind == CellKind::notAnalysed) {
+    ++binding.notAnalysed;
+  } else {
+    ++binding.notDetermined;
+  }
+}
+
 void storeValue(ColumnBinding& binding, bool anyPlagioclase, double feoPerFe2O3,
                 TableAnalysis& analysis) {
   const bool number = binding.kind == CellKind::number;
@@ -169,7 +177,7 @@ void storeValue(ColumnBinding& binding, bool anyPlagioclase, double feoPerFe2O3,
       if (number) {
         analysis.wt[binding.index] = value;
       } else {
-        ++binding.notDetermined;
+        countTakenAsZero(binding);
       }
       break;
     case Target::amphiboleWtError:
@@ -181,7 +189,7 @@ void storeValue(ColumnBinding& binding, bool anyPlagioclase, double feoPerFe2O3,
         analysis.plagioclaseWt[binding.index] = value;
       } else {
         analysis.plagioclaseWt[binding.index] = 0.0;
-        ++binding.notDetermined;
+        countTakenAsZero(binding);
       }
       break;
     case Target::plagioclaseWtError:
@@ -271,13 +279,21 @@ void noteCellsTakenAsZero(const ColumnBindings& columns,
                           const TableLayout& layout,
                           thermometry::NoteList& notes) {
   for (const ColumnBinding& binding : columns.bindings) {
-    if (binding.notDetermined == 0) continue;
-    noteColumn(layout, binding.column,
-               thermometry::groupedCount(binding.notDetermined) +
-                   (binding.notDetermined == 1 ? " cell" : " cells") +
-                   " empty or below detection (n.d., bdl, <0.01, -), taken "
-                   "as 0",
-               notes);
+    if (binding.notDetermined > 0) {
+      noteColumn(layout, binding.column,
+                 thermometry::groupedCount(binding.notDetermined) +
+                     (binding.notDetermined == 1 ? " cell" : " cells") +
+                     " empty or below detection (n.d., bdl, <0.01, -), "
+                     "taken as 0",
+                 notes);
+    }
+    if (binding.notAnalysed > 0) {
+      noteColumn(layout, binding.column,
+                 thermometry::groupedCount(binding.notAnalysed) +
+                     (binding.notAnalysed == 1 ? " cell" : " cells") +
+                     " not analysed (N/A, n.a.), taken as 0",
+                 notes);
+    }
   }
 }
 

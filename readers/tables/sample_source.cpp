@@ -169,6 +169,10 @@ class TableSampleSource final : public thermometry::SampleSource {
                                             " rows"});
         continue;
       }
+      if (column.read && column.meaning.kind == HeadingKind::ignored) {
+        uses.push_back({column.heading, "the pairing key (--pair-by)"});
+        continue;
+      }
       uses.push_back(
           {column.heading, column.read
                                ? quantityName(column.meaning)
@@ -201,6 +205,13 @@ class TableSampleSource final : public thermometry::SampleSource {
                          ": this table's own plagioclase columns are not used");
     }
     if (!paired_ && layout_.reads(HeadingKind::mineral)) readOwnPartners();
+    if (!paired_ &&
+        (!table_.analysis.pairColumn.empty() || pairing_.allPairs)) {
+      notes_.addFileNote(
+          "--pair-by and --all-pairs pair with the plagioclase of --plag FILE, "
+          "or with the plagioclase rows of a table whose Mineral column names "
+          "each row's mineral: not used for this table");
+    }
   }
 
   // A table of several minerals: its plagioclase rows, read whole before
@@ -369,11 +380,20 @@ class TableSampleSource final : public thermometry::SampleSource {
       problem.line = amphibole_.row;
       problem.sample = amphibole_.name;
       problem.value = "X(ab)";
-      problem.problem =
-          "no plagioclase: no X(ab) or X(an) and no plagioclase oxides";
-      problem.cause =
-          "give XAb and XAn, or the plagioclase's oxides (CaO_Plag, "
-          "Na2O_Plag, K2O_Plag...), or pair with --plag FILE";
+      if (!paired_ && (layout_.reads(HeadingKind::plagioclaseFraction) ||
+                       layout_.reads(HeadingKind::plagioclaseOxide))) {
+        // The columns are there; this row's cells are not.
+        problem.problem =
+            "its plagioclase cells are empty (X(ab), X(an) or the "
+            "plagioclase oxides)";
+        problem.cause = "give its plagioclase, or leave the row out";
+      } else {
+        problem.problem =
+            "no plagioclase: no X(ab) or X(an) and no plagioclase oxides";
+        problem.cause =
+            "give XAb and XAn, or the plagioclase's oxides (CaO_Plag, "
+            "Na2O_Plag, K2O_Plag...), or pair with --plag FILE";
+      }
       throw InOutError::invalidInput(std::move(problem));
     }
     if (sample.plagioclase == PlagioclaseSource::kAlbiteOnly) {

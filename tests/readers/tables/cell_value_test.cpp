@@ -49,14 +49,18 @@ TEST(ReadCell, NumbersAsTheEngineReadsThem) {
 }
 
 TEST(ReadCell, BelowDetectionAndEmptyAreNotDetermined) {
-  const char* texts[] = {"",       "   ",  "-",     "--",     "n.d.",
-                         "N.D.",   "nd",   "ND",    "bdl",    "BDL",
-                         "b.d.l.", "bd",   "<0.01", "< 0.02", "<.005",
-                         "<dl",    "<LOD", "n.a.",  "n/a",    "NA"};
+  const char* texts[] = {"",      "   ",    "-",     "--",  "n.d.",   "N.D.",
+                         "nd",    "ND",     "bdl",   "BDL", "b.d.l.", "bd",
+                         "<0.01", "< 0.02", "<.005", "<dl", "<LOD"};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     double value = 0.0;
     EXPECT_EQ(readCell(text, false, value), CellKind::notDetermined);
+  }
+  for (const char* text : {"n.a.", "n/a", "NA", "N/A"}) {
+    SCOPED_TRACE(text);
+    double value = 0.0;
+    EXPECT_EQ(readCell(text, false, value), CellKind::notAnalysed);
   }
 }
 
@@ -121,7 +125,9 @@ TEST(ReadCell, TextIsNoNumberWithItsLikelyCause) {
       {"2,50", false, "decimal comma?"},
       {"2.500", true, "a thousands separator or a decimal point?"},
       {"1.234.567", true, "a thousands separator or a decimal point?"},
-      {"=SUM(B2:K2)", false, "a formula without a stored value"},
+      {"=SUM(B2:K2)", false,
+       "a formula without a stored value: open and save it in a spreadsheet "
+       "program"},
       {"#DIV/0!", false, "an error value of the spreadsheet"},
       {"rim", false, ""},
       {"12 %", false, ""},

@@ -329,6 +329,34 @@ TEST_F(Pairing, AnAmphiboleWithoutPartnerIsAnError) {
   EXPECT_EQ(outcome.samples.size(), 1u) << "A1 was written before";
 }
 
+// The table that lacks the --pair-by column is the one named.
+TEST_F(Pairing, AMissingPairingColumnNamesItsTable) {
+  writeFileBytes(plagioclases,
+                 "Name,SiO2,Al2O3,CaO,Na2O,K2O\nA1,46.8,34.2,17.1,1.61,0.05\n");
+  InputOptions options;
+  options.plagioclaseFile = plagioclases;
+  options.table.analysis.pairColumn = "Grain";
+  const Outcome outcome = runTable(amphiboles, options);
+  ASSERT_TRUE(outcome.problem.has_value());
+  EXPECT_EQ(outcome.problem->problem,
+            "no column headed 'Grain' (--pair-by) in the plagioclase table");
+}
+
+// A row whose X(ab) cell is empty, in a table that has the column.
+TEST(TableRuns, AnEmptyXabCellIsNamedAsSuch) {
+  TemporaryFolder folder;
+  const std::string path = folder.file("empty-xab.csv");
+  writeFileBytes(path, "Sample," + std::string(kOxideHeadings) + ",XAb\n" +
+                           "a," + std::string(kWorkedOxides) + ",0.65\n" +
+                           "b," + std::string(kWorkedOxides) + ",\n");
+  const Outcome outcome = runTable(path);
+  ASSERT_TRUE(outcome.problem.has_value());
+  EXPECT_EQ(outcome.problem->sample, "b");
+  EXPECT_EQ(outcome.problem->problem,
+            "its plagioclase cells are empty (X(ab), X(an) or the plagioclase "
+            "oxides)");
+}
+
 // Probe software exports every spot of a run in one table: the Mineral
 // column tells the amphibole rows, which are the analyses, from the
 // plagioclase rows, which are their partners; other minerals are skipped.
@@ -381,6 +409,9 @@ TEST(MixedTable, PlagioclaseRowsPairWithTheAmphiboleRows) {
               "(Bt, Ilm) rows");
   }
   EXPECT_TRUE(told);
+  // The --pair-by column is read, as the key.
+  EXPECT_EQ(notes.find("Grain (column C): ignored"), std::string::npos);
+  EXPECT_EQ(source->columnUses()[2].use, "the pairing key (--pair-by)");
 }
 
 TEST(MixedTable, AnAmphiboleWithoutPartnerNamesTheTablesPlagioclaseRows) {

@@ -250,4 +250,21 @@ TEST(Workbook, AVisibleColumnWinsAndRowsAFilterHidesAreSkipped) {
       << all;
 }
 
+// Files written by scripts store a formula with no value, or with an empty
+// <v/>: the cell is named as such, not read as empty.
+TEST(Workbook, AFormulaWithoutItsValueIsNamed) {
+  const std::string sheet = sheetXml(
+      "<row r=\"1\"><c t=\"inlineStr\"><is><t>Sample</t></is></c>"
+      "<c t=\"inlineStr\"><is><t>SiO2</t></is></c>"
+      "<c t=\"inlineStr\"><is><t>Al2O3</t></is></c>"
+      "<c t=\"inlineStr\"><is><t>CaO</t></is></c></row>"
+      "<row r=\"2\"><c t=\"inlineStr\"><is><t>a</t></is></c>"
+      "<c><v>45</v></c><c><f>B2/5</f><v></v></c><c><v>11</v></c></row>");
+  const auto problem = problemOf([&] { search(buildWorkbook(sheet)); });
+  EXPECT_EQ(problem.text, "=B2/5");
+  EXPECT_EQ(problem.cause,
+            "a formula without a stored value: open and save it in a "
+            "spreadsheet program");
+}
+
 }  // namespace
