@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/byte_files.h"
+#include "readers/tables/date_styles.h"
 #include "readers/tables/shared_strings.h"
 #include "readers/tables/workbook_parts.h"
 #include "readers/tables/xlsx_limits.h"
@@ -51,12 +52,14 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   const XlsxLimits& limits() const { return limits_; }
   const ZipArchive& archive() const { return archive_; }
   const SharedStrings& sharedStrings() const { return shared_; }
+  const DateStyles& dateStyles() const { return dates_; }
 
   Workbook(ZipArchive archive, const XlsxLimits& limits);  // use open()
 
  private:
   void readParts();
   void readSharedStrings();
+  void readStyles();
 
   ZipArchive archive_;
   XlsxLimits limits_;
@@ -67,6 +70,7 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   std::optional<std::vector<Relationship>> parts_;
   SharedStrings shared_;
   bool sharedRead_ = false;
+  DateStyles dates_;  // read with the shared strings
 };
 
 }  // namespace tables

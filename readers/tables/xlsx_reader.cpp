@@ -3,12 +3,14 @@
 #include "readers/tables/xlsx_reader.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "readers/tables/date_styles.h"
 #include "readers/tables/sheet_cells.h"
 #include "readers/tables/workbook.h"
 #include "readers/tables/xlsx_problem.h"
@@ -202,12 +204,29 @@ void XlsxRowReader::State::startCell(const char* const* attributes) {
                  "comes after column " + columnLetters(lastColumn - 1),
                  "a damaged file: cells are stored in order");
   }
-  cell.clear(column, cellTypeOf(findAttribute(attributes, "t")));
+  const char* style = findAttribute(attributes, "s");
+  long styleIndex = 0;
+  if (style == nullptr || !parseRowNumber(style, styleIndex)) styleIndex = 0;
+  cell.clear(column, cellTypeOf(findAttribute(attributes, "t")),
+             static_cast<std::size_t>(styleIndex));
 }
 
 void XlsxRowReader::State::endCell() {
-  const std::string_view text =
+  std::string_view text =
       cellText(cell, workbook->sharedStrings(), scratch, rowNumber, sheetPart);
+  // A number shown as a date is the date the user sees.
+  if (cell.type == CellType::number && !text.empty() &&
+      workbook->dateStyles().isDate(cell.style)) {
+    char* end = nullptr;
+    const std::string number(text);
+    const double serial = std::strtod(number.c_str(), &end);
+    if (end != nullptr && *end == '\0') {
+      if (std::string date = dateText(serial); !date.empty()) {
+        scratch = std::move(date);
+        text = scratch;
+      }
+    }
+  }
   // Cells the sheet leaves out are empty.
   while (row->size() + 1 < cell.column) row->endCell();
   if (row->textSize() + text.size() > kMaxRowBytes) {

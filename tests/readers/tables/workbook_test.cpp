@@ -14,6 +14,7 @@
 #include "base/inout_error.h"
 #include "base/notes.h"
 #include "files/byte_files.h"
+#include "readers/tables/date_styles.h"
 #include "readers/tables/open_table.h"
 #include "readers/tables/sheet_search.h"
 #include "readers/tables/xlsx_reader.h"
@@ -265,6 +266,53 @@ TEST(Workbook, AFormulaWithoutItsValueIsNamed) {
   EXPECT_EQ(problem.cause,
             "a formula without a stored value: open and save it in a "
             "spreadsheet program");
+}
+
+// A date cell used as a name is the date the spreadsheet shows: the
+// built-in format 14, and a custom "dd.mm.yyyy hh:mm".
+TEST(Workbook, ADateCellUsedAsANameIsTheDateShown) {
+  const std::string relationships =
+      "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  const std::string sheet = sheetXml(
+      "<row r=\"1\"><c t=\"inlineStr\"><is><t>Date</t></is></c>"
+      "<c t=\"inlineStr\"><is><t>SiO2</t></is></c>"
+      "<c t=\"inlineStr\"><is><t>Al2O3</t></is></c>"
+      "<c t=\"inlineStr\"><is><t>CaO</t></is></c></row>"
+      "<row r=\"2\"><c s=\"1\"><v>45292</v></c><c><v>45</v></c>"
+      "<c><v>9</v></c><c><v>11</v></c></row>"
+      "<row r=\"3\"><c s=\"2\"><v>45292.5625</v></c><c s=\"0\"><v>45</v></c>"
+      "<c><v>9</v></c><c><v>11</v></c></row>"
+      "<row r=\"4\"><c s=\"1\"><v>59</v></c><c><v>45</v></c>"
+      "<c><v>9</v></c><c><v>11</v></c></row>");
+  const std::string styles =
+      "<styleSheet><numFmts count=\"1\"><numFmt numFmtId=\"164\" "
+      "formatCode=\"dd.mm.yyyy hh:mm\"/></numFmts><cellStyleXfs><xf "
+      "numFmtId=\"14\"/></cellStyleXfs><cellXfs><xf numFmtId=\"0\"/><xf "
+      "numFmtId=\"14\"/><xf numFmtId=\"164\"/></cellXfs></styleSheet>";
+  const std::string bytes = tables_testing::buildZip(
+      {{"_rels/.rels",
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
+        "2006/relationships\"><Relationship Id=\"rId1\" Type=\"" +
+            relationships +
+            "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+       {"xl/workbook.xml", "<workbook xmlns:r=\"" + relationships +
+                               "\"><sheets><sheet name=\"S\" sheetId=\"1\" "
+                               "r:id=\"rId1\"/></sheets></workbook>"},
+       {"xl/_rels/workbook.xml.rels",
+        "<Relationships><Relationship Id=\"rId1\" Type=\"" + relationships +
+            "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship "
+            "Id=\"rId2\" Type=\"" +
+            relationships +
+            "/styles\" Target=\"styles.xml\"/></Relationships>"},
+       {"xl/worksheets/sheet1.xml", sheet},
+       {"xl/styles.xml", styles}});
+  EXPECT_EQ(search(bytes).names,
+            (std::vector<std::string>{"2024-01-01", "2024-01-01 13:30",
+                                      "1900-02-28"}));
+  EXPECT_EQ(tables::dateText(60), "1900-02-29");
+  EXPECT_EQ(tables::dateText(61), "1900-03-01");
+  EXPECT_EQ(tables::dateText(1), "1900-01-01");
+  EXPECT_EQ(tables::dateText(-1), "");
 }
 
 }  // namespace
