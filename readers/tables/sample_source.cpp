@@ -119,6 +119,19 @@ std::vector<Plagioclase> readPlagioclases(const std::string& file,
   return plagioclases;
 }
 
+// A header some of whose columns a table of plagioclase reads.
+bool mayHoldPlagioclase(const TableLayout& layout) {
+  for (const TableColumn& column : layout.columns) {
+    const HeadingMeaning meaning =
+        classifyHeading(column.heading, TableSubject::plagioclase);
+    if (meaning.kind == HeadingKind::plagioclaseOxide ||
+        meaning.kind == HeadingKind::plagioclaseFraction) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string fraction(double value) {
   char text[32];
   const auto end = std::to_chars(text, text + sizeof text, value,
@@ -237,19 +250,6 @@ class TableSampleSource final : public thermometry::SampleSource {
                  layout_.reads(HeadingKind::plagioclaseOxide)
              ? "; the amphibole rows' own plagioclase columns are not used"
              : ""));
-  }
-
-  // A header some of whose columns a table of plagioclase reads.
-  static bool mayHoldPlagioclase(const TableLayout& layout) {
-    for (const TableColumn& column : layout.columns) {
-      const HeadingMeaning meaning =
-          classifyHeading(column.heading, TableSubject::plagioclase);
-      if (meaning.kind == HeadingKind::plagioclaseOxide ||
-          meaning.kind == HeadingKind::plagioclaseFraction) {
-        return true;
-      }
-    }
-    return false;
   }
 
   // Each amphibole looks its partners up by key; the sort keeps the file's
@@ -454,21 +454,35 @@ PairCount countPairs(thermometry::InputFile input, const std::string& path,
                      TableFormat format, const TableOptions& table,
                      const PairingOptions& pairing) {
   NoteList unused;  // the run tells these notes itself
-  const std::vector<Plagioclase> plagioclases =
-      readPlagioclases(pairing.plagioclaseFile, table, unused);
+  const bool ownRows = pairing.plagioclaseFile.empty();
+  std::vector<Plagioclase> plagioclases;
+  if (!ownRows) {
+    plagioclases = readPlagioclases(pairing.plagioclaseFile, table, unused);
+  }
   PairCount count;
-  count.plagioclases = plagioclases.size();
   const bool everyOne = pairing.allPairs && table.analysis.pairColumn.empty();
   std::vector<std::string> keys;
-  if (!everyOne) {
-    for (const Plagioclase& plagioclase : plagioclases) {
-      keys.push_back(plagioclase.key);
-    }
-    std::sort(keys.begin(), keys.end());
-  }
   try {
     const std::unique_ptr<AnalysisReader> reader =
         openAnalyses(std::move(input), format, table, unused);
+    // Without --plag, the plagioclase rows of a table that names each
+    // row's mineral, as the run reads them.
+    if (ownRows) {
+      const TableLayout& layout = reader->readHeader();
+      if (!layout.reads(HeadingKind::mineral) || !mayHoldPlagioclase(layout)) {
+        return count;
+      }
+      plagioclases = readPlagioclases(path, table, unused);
+      if (plagioclases.empty()) return count;
+    }
+    count.paired = true;
+    count.plagioclases = plagioclases.size();
+    if (!everyOne) {
+      for (const Plagioclase& plagioclase : plagioclases) {
+        keys.push_back(plagioclase.key);
+      }
+      std::sort(keys.begin(), keys.end());
+    }
     TableAnalysis amphibole;
     while (reader->next(amphibole)) {
       ++count.amphiboles;
