@@ -38,6 +38,24 @@ void NoteList::addSampleNote(const NoteKind& kind, long line,
   sampleNotes_.push_back(std::move(note));
 }
 
+void NoteList::addAll(const NoteList& other) {
+  fileNotes_.insert(fileNotes_.end(), other.fileNotes_.begin(),
+                    other.fileNotes_.end());
+  for (const KindCount& count : other.counts_) {
+    long onlyCounted = count.total;
+    for (const Note& note : other.sampleNotes_) {
+      if (note.kind != count.kind->id) continue;
+      addSampleNote(*count.kind, note.line, note.sample, note.text);
+      --onlyCounted;
+    }
+    // Those beyond the shown ones were counted there, not kept; the first
+    // is shown, so the kind is counted here too.
+    for (KindCount& mine : counts_) {
+      if (mine.kind->id == count.kind->id) mine.total += onlyCounted;
+    }
+  }
+}
+
 void NoteList::clear() {
   fileNotes_.clear();
   sampleNotes_.clear();

@@ -37,6 +37,9 @@ class NoteList {
   void addFileNote(std::string text, long line = 0);
   void addSampleNote(const NoteKind& kind, long line, std::string_view sample,
                      std::string text);
+  // Every note of `other` after those here, its counts kept: for notes
+  // gathered on another thread.
+  void addAll(const NoteList& other);
   bool empty() const { return fileNotes_.empty() && sampleNotes_.empty(); }
   void clear();
 

@@ -10,6 +10,20 @@
 #include "base/inout_error.h"
 #include "base/notes.h"
 
+namespace {
+
+// Characters a terminal shows for UTF-8 text: every byte but those that
+// continue a character.
+std::size_t displayWidth(const std::string& text) {
+  std::size_t width = 0;
+  for (const char byte : text) {
+    width += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  }
+  return width;
+}
+
+}  // namespace
+
 void printFailure(const std::string& file, const std::string& message) {
   std::fprintf(stderr, "%s: %s: %s\n", kProgram, file.c_str(),
                thermometry::withFullStop(message).c_str());
@@ -64,8 +78,12 @@ void printColumns(const std::string& file,
   std::printf("%s:\n", file.c_str());
   int column = 0;
   for (const thermometry::ColumnUse& use : uses) {
-    std::printf("  column %2d  %-14s -> %s\n", ++column,
-                ("'" + thermometry::visibleText(use.heading) + "'").c_str(),
+    std::string heading = "'" + thermometry::visibleText(use.heading) + "'";
+    // Padded by characters, not bytes: "SiO₂" is four wide.
+    for (std::size_t shown = displayWidth(heading); shown < 14; ++shown) {
+      heading += ' ';
+    }
+    std::printf("  column %2d  %s -> %s\n", ++column, heading.c_str(),
                 use.use.c_str());
   }
 }

@@ -76,7 +76,10 @@ const char* const kUsage =
     "                         (kbar unless its heading says MPa or GPa)\n"
     "      --plag FILE        plagioclase analyses in a table of their own,\n"
     "                         paired with each amphibole of the same name\n"
-    "      --pair-by COLUMN   pair by this column of both tables instead\n"
+    "      --pair-by COLUMN   pair by this column of both tables instead;\n"
+    "                         a table whose Mineral (or Phase) column names\n"
+    "                         each row's mineral pairs its amphibole rows\n"
+    "                         with its plagioclase rows in the same ways\n"
     "      --all-pairs        pair every amphibole with every plagioclase (of\n"
     "                         the same COLUMN with --pair-by), saying how\n"
     "                         many pairs before the first\n"
@@ -362,12 +365,9 @@ void checkInputs(const Options& options) {
 }
 
 void checkPairing(const Options& options, const Given& given) {
+  // Without --plag, --pair-by and --all-pairs pair the plagioclase rows of
+  // a table whose column names each row's mineral.
   const thermometry::InputOptions& reading = options.reading;
-  if (reading.plagioclaseFile.empty() &&
-      (reading.allPairs || !reading.table.analysis.pairColumn.empty())) {
-    throw UsageError{
-        "--pair-by and --all-pairs pair with the plagioclase of --plag FILE"};
-  }
   if (given.maxPairs && !reading.allPairs) {
     throw UsageError{"--max-pairs goes with --all-pairs"};
   }

@@ -3,6 +3,7 @@
 
 #include "base/ascii_text.h"
 #include "readers/common/file_signatures.h"
+#include "readers/common/utf16_text.h"
 
 namespace thermometry {
 
@@ -16,7 +17,7 @@ bool isTableFileName(std::string_view path) {
 
 InputKind identifyInput(std::string_view path, std::string_view firstBytes,
                         InputFormat format) {
-  refuseUnreadableFile(firstBytes);
+  refuseUnreadableFile(firstBytes, path);
   if (startsAsZipArchive(firstBytes)) return InputKind::workbook;
   switch (format) {
     case InputFormat::text:
@@ -26,6 +27,8 @@ InputKind identifyInput(std::string_view path, std::string_view firstBytes,
     case InputFormat::automatic:
       break;
   }
+  // Excel's "Unicode Text" (.txt): a tab-separated table in UTF-16.
+  if (startsAsUtf16(firstBytes)) return InputKind::delimitedTable;
   return isTableFileName(path) ? InputKind::delimitedTable : InputKind::text;
 }
 

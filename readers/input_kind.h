@@ -25,8 +25,10 @@ bool isTableFileName(std::string_view path);
 
 // The kind of the input at `path` whose first bytes are `firstBytes` (as
 // many as a buffer holds; fewer for a short file). A zip archive is a
-// workbook whatever its name; raises InOutError ("Invalid input", with the
-// reason) for a file that no reader takes, such as an old binary workbook.
+// workbook whatever its name, a UTF-16 text (a byte-order mark first) a
+// table unless the text format is asked for; raises InOutError ("Invalid
+// input", with the reason) for a file that no reader takes, such as an
+// Excel 97-2003 workbook or an OpenDocument spreadsheet.
 InputKind identifyInput(std::string_view path, std::string_view firstBytes,
                         InputFormat format);
 

@@ -21,7 +21,7 @@ std::unique_ptr<SampleSource> openSampleSource(const std::string& path,
       std::move(input),
       kind == InputKind::workbook ? tables::TableFormat::workbook
                                   : tables::TableFormat::text,
-      options.table, {options.plagioclaseFile, options.allPairs}, notes);
+      options.table, {options.plagioclaseFile, options.allPairs, path}, notes);
 }
 
 }  // namespace thermometry

@@ -15,6 +15,7 @@
 #include "base/batch_ring.h"
 #include "base/usable_cpus.h"
 #include "outputs/report_block.h"
+#include "run/absolute_zero.h"
 
 namespace thermometry {
 
@@ -38,6 +39,8 @@ struct Batch {
 struct alignas(64) WriterRecords {
   OxideTable table;
   Evaluation evaluation;
+  SampleRecord sample;  // a copy, for the notes on its temperatures
+  NoteList notes;       // taken over once the writer has stopped
 };
 
 class ReportPipeline {
@@ -68,6 +71,7 @@ class ReportPipeline {
   void stopWriter();
   void writeBatches();
   bool writeBatch(const Batch& batch);
+  void noteTemperatures(const SampleRecord& sample);
 
   SampleSource& source_;
   OutputFile& report_;
@@ -110,8 +114,10 @@ void ReportPipeline::writeReport() {
   // that sample.
   if (failed_) {
     notes_.rollBack(failedSlot_->notes);
+    notes_.addAll(writer_.notes);
     std::rethrow_exception(failure_);
   }
+  notes_.addAll(writer_.notes);
   if (readFailure) std::rethrow_exception(readFailure);
 }
 
@@ -197,6 +203,7 @@ bool ReportPipeline::writeBatch(const Batch& batch) {
       evaluateAfterFormula(slot.sample, settings_.evaluation,
                            writer_.evaluation);
       writeReportBlock(report_, writer_.table, slot.sample, writer_.evaluation);
+      noteTemperatures(slot.sample);
     }
   } catch (...) {
     failure_ = std::current_exception();
@@ -204,6 +211,15 @@ bool ReportPipeline::writeBatch(const Batch& batch) {
     return false;
   }
   return true;
+}
+
+// On the writer's own list: the reader's is the calling thread's while the
+// writer runs. Rare, so the copy of the sample costs nothing in the common
+// case.
+void ReportPipeline::noteTemperatures(const SampleRecord& sample) {
+  if (!hasTemperatureBelowAbsoluteZero(writer_.evaluation)) return;
+  writer_.sample = sample;
+  noteBelowAbsoluteZero(writer_.evaluation, writer_.sample, writer_.notes);
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ void writeReportPipelined(SampleSource& source, OutputFile& report,
 // runBatch with the way of writing chosen, for tests that compare the two:
 // on the calling thread alone, or pipelined (which ignores the observers
 // and the Monte Carlo).
+// Without a note list, the notes the run adds itself are dropped.
+void runBatchOnOneThread(RunFiles& files, const RunSettings& settings,
+                         NoteList& notes);
 void runBatchOnOneThread(RunFiles& files, const RunSettings& settings);
 void runBatchPipelined(RunFiles& files, const RunSettings& settings,
                        NoteList& notes, const PipelineShape& shape);

@@ -28,7 +28,7 @@ std::string plural(std::uint64_t count, const char* one, const char* many) {
 // refused beyond the bound.
 void countPairs(const ReportRequest& request, NoteList& notes) {
   const InputOptions& reading = request.reading;
-  if (!reading.allPairs || reading.plagioclaseFile.empty()) return;
+  if (!reading.allPairs) return;
   InputFile input = openInputFile(request.inputPath);
   const InputKind kind = identifyInput(
       request.inputPath, tables::firstBytes(input), reading.format);
@@ -38,7 +38,9 @@ void countPairs(const ReportRequest& request, NoteList& notes) {
       std::move(input), request.inputPath,
       kind == InputKind::workbook ? tables::TableFormat::workbook
                                   : tables::TableFormat::text,
-      reading.table, {reading.plagioclaseFile, reading.allPairs});
+      reading.table,
+      {reading.plagioclaseFile, reading.allPairs, request.inputPath});
+  if (!count.paired) return;  // no plagioclase rows of its own to pair
   const std::string& column = reading.table.analysis.pairColumn;
   const std::string what = plural(count.pairs, "pair", "pairs") + " of " +
                            plural(count.amphiboles, "amphibole", "amphiboles") +

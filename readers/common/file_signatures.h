@@ -11,7 +11,10 @@ namespace thermometry {
 bool startsAsZipArchive(std::string_view firstBytes);
 
 // Raises InOutError ("Invalid input", with the reason) for a file that no
-// reader takes: an old binary or password-protected workbook.
-void refuseUnreadableFile(std::string_view firstBytes);
+// reader takes: an Excel 97-2003 workbook, a password-protected one (a
+// compound file named .xlsx), an OpenDocument spreadsheet. The message
+// names the kind and never quotes the file's bytes.
+void refuseUnreadableFile(std::string_view firstBytes,
+                          std::string_view path = {});
 
 }  // namespace thermometry

@@ -16,6 +16,8 @@ enum SampleProblem : unsigned {
   kTotalHigh = 1u << 3,
   kNegativeOxide = 1u << 4,
   kNotFinite = 1u << 5,
+  kNotAmphibole = 1u << 6,  // a composition no amphibole has
+  kFe2O3Trace = 1u << 7,    // Fe2O3 too small to be measured ferric iron
 };
 unsigned checkSample(SampleRecord& sample);
 // Tells the problems found as notes on the sample at `sample.line`, and

@@ -18,6 +18,7 @@
 namespace tables {
 
 struct ColumnBindings;  // column_binding.h
+class MineralSplit;     // row_mineral.h
 
 enum class DecimalMark {
   automatic,  // a comma in semicolon-separated text, otherwise a point
@@ -40,7 +41,8 @@ struct TableColumn {
   std::size_t index = 0;  // 0-based; columnLetters() names it
   std::string heading;
   HeadingMeaning meaning;
-  bool read = false;  // its values reach the analyses
+  bool read = false;    // its values reach the analyses
+  bool hidden = false;  // the sheet hides it
 };
 
 struct TableLayout {
@@ -51,6 +53,21 @@ struct TableLayout {
 
   // A column of that kind (and index) is read.
   bool reads(HeadingKind kind, int index = -1, bool isError = false) const;
+};
+
+// Rows a sheet hides, by hand or by a filter, are skipped: a filter is how
+// a spreadsheet user leaves rows out (other minerals, failed spots), and
+// the results must be those of the rows the user sees. One note counts
+// them and names the first few.
+class HiddenRows {
+ public:
+  void add(long row);
+  void addNoteTo(const std::string& sheet, thermometry::NoteList& notes) const;
+
+ private:
+  static constexpr std::size_t kNamed = 5;
+  long count_ = 0;
+  std::vector<long> first_;
 };
 
 class AnalysisReader {
@@ -75,6 +92,9 @@ class AnalysisReader {
   void close();
 
   RowReader& rows() { return *rows_; }
+  // How the rows read so far split by mineral; null without a column that
+  // names each row's mineral.
+  const MineralSplit* minerals() const;
 
  private:
   enum class HeaderState { notSearched, read, missing };
@@ -88,6 +108,7 @@ class AnalysisReader {
   HeaderState header_ = HeaderState::notSearched;
   HeaderSearch search_ = HeaderSearch::found;  // how a missing one was missed
   bool ended_ = false;
+  HiddenRows hiddenRows_;
   TableRow row_;
   std::unique_ptr<ColumnBindings> columns_;
 };

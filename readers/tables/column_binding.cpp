@@ -31,10 +31,12 @@ bool sameQuantity(const HeadingMeaning& a, const HeadingMeaning& b) {
   return a.index == b.index && a.iron == b.iron && a.isError == b.isError;
 }
 
-// Lower wins: a heading that names its phase ("SiO2_Amp") over one that
-// does not ("SiO2"), then the more telling name; on a tie the first column.
-int rank(const HeadingMeaning& meaning) {
-  return (meaning.phaseNamed ? 0 : 1000) + meaning.namePriority;
+// Lower wins: a column the user sees over one the sheet hides, then a
+// heading that names its phase ("SiO2_Amp") over one that does not
+// ("SiO2"), then the more telling name; on a tie the first column.
+int rank(const TableColumn& column) {
+  return (column.hidden ? 10000 : 0) + (column.meaning.phaseNamed ? 0 : 1000) +
+         column.meaning.namePriority;
 }
 
 // A heading as the user may type it on the command line: case and the
@@ -66,7 +68,7 @@ void describeColumns(const TableRow& header, TableSubject subject,
 
 // The column headed `wanted`, which an option (`option`) names.
 std::size_t columnNamed(const TableLayout& layout, const std::string& wanted,
-                        std::string_view option) {
+                        std::string_view option, TableSubject subject) {
   const std::string key = foldedHeading(wanted);
   for (const TableColumn& column : layout.columns) {
     if (foldedHeading(column.heading) == key) return column.index;
@@ -75,14 +77,17 @@ std::size_t columnNamed(const TableLayout& layout, const std::string& wanted,
   problem.line = layout.headerRow;
   problem.sample = "header";
   problem.problem =
-      "no column headed '" + wanted + "' (" + std::string(option) + ")";
+      "no column headed '" + wanted + "' (" + std::string(option) + ") in " +
+      (subject == TableSubject::plagioclase ? "the plagioclase table"
+                                            : "the amphibole table");
   throw thermometry::InOutError::invalidInput(std::move(problem));
 }
 
 // The pressure column the user chose is the pressure, whatever its
 // heading; any other pressure column is then left out.
 void choosePressureColumn(const std::string& wanted, TableLayout& layout) {
-  const std::size_t chosen = columnNamed(layout, wanted, "--pressure-column");
+  const std::size_t chosen =
+      columnNamed(layout, wanted, "--pressure-column", TableSubject::amphibole);
   for (TableColumn& column : layout.columns) {
     if (column.meaning.kind == HeadingKind::pressure &&
         !column.meaning.isError && column.index != chosen) {
@@ -103,9 +108,10 @@ void choosePressureColumn(const std::string& wanted, TableLayout& layout) {
 // Every column not read is named once, with the reason; columns of one
 // reason share a note.
 void noteUnreadColumns(const TableLayout& layout, const ColumnChoice& choice,
-                       thermometry::NoteList& notes) {
+                       std::size_t pairColumn, thermometry::NoteList& notes) {
   ColumnNotes unread(layout);
   for (const TableColumn& column : layout.columns) {
+    if (column.index == pairColumn) continue;  // read as the pairing key
     const HeadingMeaning& meaning = column.meaning;
     if (meaning.kind == HeadingKind::ignored) {
       if (column.heading.empty()) {
@@ -116,11 +122,24 @@ void noteUnreadColumns(const TableLayout& layout, const ColumnChoice& choice,
       continue;
     }
     const TableColumn* winner = choice.columnFor(meaning);
-    if (winner->index == column.index) continue;
+    if (winner->index == column.index) {
+      if (column.hidden) {
+        unread.add(column.index,
+                   "hidden in the sheet, but read: no visible column gives " +
+                       quantityName(meaning));
+      }
+      continue;
+    }
     const std::string used =
         winner->heading + " (column " + columnLetters(winner->index) + ")";
-    if (meaning.kind == HeadingKind::analysisName) {
+    if (column.hidden && !winner->hidden) {
+      unread.add(column.index, "a hidden column for " + quantityName(meaning) +
+                                   ", not used; the visible " + used +
+                                   " is read");
+    } else if (meaning.kind == HeadingKind::analysisName) {
       unread.add(column.index, "not used, the analyses are named from " + used);
+    } else if (meaning.kind == HeadingKind::mineral) {
+      unread.add(column.index, "not used, the minerals are named from " + used);
     } else if (meaning.kind == HeadingKind::plagioclaseName) {
       unread.add(column.index,
                  "not used, the plagioclase is named from " + used);
@@ -157,6 +176,7 @@ void bindTheRest(Binder& binder, std::size_t pairColumn,
   binder.bind(binder.find(HeadingKind::analysisName, 0), Target::name, 0);
   binder.bind(binder.find(HeadingKind::plagioclaseName, 0),
               Target::plagioclaseName, 0);
+  binder.bind(binder.find(HeadingKind::mineral, 0), Target::mineral, 0);
   if (pairColumn < layout.columns.size()) {
     ColumnBinding binding;
     binding.column = pairColumn;
@@ -178,7 +198,7 @@ ColumnChoice::ColumnChoice(const TableLayout& layout) : layout_(layout) {
         });
     if (same == chosen_.end()) {
       chosen_.push_back(column.index);
-    } else if (rank(column.meaning) < rank(layout.columns[*same].meaning)) {
+    } else if (rank(column) < rank(layout.columns[*same])) {
       *same = column.index;
     }
   }
@@ -219,13 +239,18 @@ void Binder::bind(const TableColumn* column, Target target, int index,
 }
 
 ColumnBindings bindColumns(const TableRow& header,
+                           const std::vector<bool>& hidden,
                            const AnalysisOptions& options, TableLayout& layout,
                            thermometry::NoteList& notes) {
   describeColumns(header, options.subject, layout);
+  for (TableColumn& column : layout.columns) {
+    column.hidden = column.index < hidden.size() && hidden[column.index];
+  }
   // Columns the user named: the key that pairs the minerals, a pressure.
   std::size_t pairColumn = layout.columns.size();
   if (!options.pairColumn.empty()) {
-    pairColumn = columnNamed(layout, options.pairColumn, "--pair-by");
+    pairColumn =
+        columnNamed(layout, options.pairColumn, "--pair-by", options.subject);
   }
   if (!options.pressureColumn.empty()) {
     choosePressureColumn(options.pressureColumn, layout);
@@ -233,7 +258,7 @@ ColumnBindings bindColumns(const TableRow& header,
   ColumnBindings bindings;
   bindings.bound.assign(layout.columns.size(), false);
   const ColumnChoice choice(layout);
-  noteUnreadColumns(layout, choice, notes);
+  noteUnreadColumns(layout, choice, pairColumn, notes);
   Binder binder(layout, choice, bindings);
   bindOxides(binder, options.subject, notes);
   bindTheRest(binder, pairColumn, bindings, layout, notes);

@@ -11,6 +11,7 @@
 #include "readers/tables/analysis_reader.h"
 #include "readers/tables/cell_value.h"
 #include "readers/tables/heading.h"
+#include "readers/tables/row_mineral.h"
 #include "readers/tables/table_row.h"
 
 namespace tables {
@@ -29,6 +30,7 @@ enum class Target : unsigned char {
   name,
   plagioclaseName,
   pairKey,
+  mineral,
 };
 
 struct ColumnBinding {
@@ -38,6 +40,7 @@ struct ColumnBinding {
   bool ironAsFe2O3 = false;  // total iron given as Fe2O3, read as FeO
   PressureUnit unit = PressureUnit::kbar;
   long notDetermined = 0;                   // cells taken as 0
+  long notAnalysed = 0;                     // of them, marked not analysed
   CellKind kind = CellKind::notDetermined;  // this row's cell
   double value = 0.0;                       // this row's number
 };
@@ -45,13 +48,17 @@ struct ColumnBinding {
 struct ColumnBindings {
   std::vector<ColumnBinding> bindings;
   std::vector<bool> bound;  // per column: a binding reads it
+  MineralSplit minerals;    // rows by the mineral column, when there is one
 };
 
 // Gives every cell of the header row its meaning in `layout.columns`,
 // chooses the one column that gives each value, binds it, and notes every
 // column that is not read and every oxide that no column gives. Raises
 // InOutError ("Invalid input") when a column the options name is missing.
+// `hidden` says per column whether the sheet hides it: a visible column
+// wins over a hidden one that gives the same value.
 ColumnBindings bindColumns(const TableRow& header,
+                           const std::vector<bool>& hidden,
                            const AnalysisOptions& options, TableLayout& layout,
                            thermometry::NoteList& notes);
 

@@ -47,6 +47,11 @@ constexpr std::string_view kPlagioclaseOxideNames[] = {
     "SiO2", "TiO2", "Al2O3", "Fe2O3", "FeO", "MnO",
     "MgO",  "CaO",  "Na2O",  "K2O",   "BaO", "SrO"};
 
+// The column that names each row's mineral, in probe exports of every
+// spot of a run.
+constexpr std::string_view kMineralWords[] = {
+    "mineral", "minerals", "min", "phase", "mineralname", "phasename"};
+
 // Name columns, most telling first.
 constexpr std::string_view kNameWords[] = {
     "samplename", "sample", "sampleid", "name", "label", "comment", "point"};
@@ -301,6 +306,11 @@ std::optional<HeadingMeaning> readQuantity(std::string_view base, Phase phase,
 // column ignored for a reason the user can act on.
 HeadingMeaning otherMeaning(std::string_view base, Phase phase,
                             HeadingMeaning meaning) {
+  if (contains(kMineralWords, base) && !meaning.isError) {
+    meaning.kind = HeadingKind::mineral;
+    meaning.phaseNamed = false;
+    return meaning;
+  }
   const auto name =
       std::find(std::begin(kNameWords), std::end(kNameWords), base);
   if (name != std::end(kNameWords)) {
@@ -421,6 +431,8 @@ std::string quantityName(const HeadingMeaning& meaning) {
     case HeadingKind::pressure:
       name = "the pressure";
       break;
+    case HeadingKind::mineral:
+      return "the mineral of each row";
   }
   return meaning.isError ? "the 1-sigma error of " + name : name;
 }

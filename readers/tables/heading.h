@@ -21,6 +21,7 @@ enum class HeadingKind {
   plagioclaseFraction,  // `index` is a PlagioclaseFraction
   plagioclaseName,      // names the plagioclase analysis
   pressure,             // in `pressureUnit`
+  mineral,              // names the mineral of each row (Mineral, Phase)
 };
 
 // How a column gives iron.

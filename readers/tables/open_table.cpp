@@ -10,13 +10,15 @@
 #include "base/notes.h"
 #include "files/byte_files.h"
 #include "readers/common/file_signatures.h"
+#include "readers/common/utf16_text.h"
 #include "readers/tables/sheet_search.h"
 #include "readers/tables/workbook.h"
 
 namespace tables {
 
-TableFormat sniffTableFormat(std::string_view firstBytes) {
-  thermometry::refuseUnreadableFile(firstBytes);
+TableFormat sniffTableFormat(std::string_view firstBytes,
+                             std::string_view path) {
+  thermometry::refuseUnreadableFile(firstBytes, path);
   return thermometry::startsAsZipArchive(firstBytes) ? TableFormat::workbook
                                                      : TableFormat::text;
 }
@@ -35,6 +37,9 @@ std::unique_ptr<RowReader> openTable(thermometry::InputFile input,
     const std::string& sheet = options.xlsx.sheet;
     return workbook->openSheet(sheet.empty() ? 0 : workbook->sheetNamed(sheet));
   }
+  if (thermometry::startsAsUtf16(firstBytes(input))) {
+    input = thermometry::utf16AsUtf8(std::move(input));
+  }
   // The header of the table's subject decides the delimiter.
   CsvOptions csv = options.csv;
   csv.subject = options.analysis.subject;
@@ -44,7 +49,7 @@ std::unique_ptr<RowReader> openTable(thermometry::InputFile input,
 std::unique_ptr<RowReader> openTable(const std::string& path,
                                      const TableOptions& options) {
   thermometry::InputFile input = thermometry::openInputFile(path);
-  const TableFormat format = sniffTableFormat(firstBytes(input));
+  const TableFormat format = sniffTableFormat(firstBytes(input), path);
   return openTable(std::move(input), format, options);
 }
 
@@ -52,7 +57,7 @@ std::unique_ptr<AnalysisReader> openAnalyses(const std::string& path,
                                              const TableOptions& options,
                                              thermometry::NoteList& notes) {
   thermometry::InputFile input = thermometry::openInputFile(path);
-  const TableFormat format = sniffTableFormat(firstBytes(input));
+  const TableFormat format = sniffTableFormat(firstBytes(input), path);
   return openAnalyses(std::move(input), format, options, notes);
 }
 

@@ -30,9 +30,11 @@ struct TableOptions {
   AnalysisOptions analysis;  // the decimal mark
 };
 
-// A zip archive ("PK\3\4") is a workbook, anything else text. Raises
+// A zip archive ("PK\3\4") is a workbook, anything else text (read as
+// UTF-8 from UTF-16 when a UTF-16 byte-order mark starts it). Raises
 // InOutError for an old binary workbook (.xls), which is not read.
-TableFormat sniffTableFormat(std::string_view firstBytes);
+TableFormat sniffTableFormat(std::string_view firstBytes,
+                             std::string_view path = {});
 
 // Opens the file and reads it as its first bytes say. Errors of the file
 // system give the engine's messages ("File not found", "Access denied").

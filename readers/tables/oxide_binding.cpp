@@ -149,7 +149,12 @@ void noteAmphiboleAssumptions(const Binder& binder, const IronChoice& iron,
   }
   for (int slot = thermometry::kSiO2; slot <= thermometry::kK2O; ++slot) {
     if (layout.reads(HeadingKind::amphiboleOxide, slot)) continue;
-    if (slot == thermometry::kFe2O3 && iron.source != nullptr) continue;
+    // Total iron fills FeO (and leaves Fe2O3 0) whichever oxide it is
+    // given as.
+    if ((slot == thermometry::kFe2O3 || slot == thermometry::kFeO) &&
+        iron.source != nullptr) {
+      continue;
+    }
     HeadingMeaning absent;
     absent.kind = HeadingKind::amphiboleOxide;
     absent.index = slot;

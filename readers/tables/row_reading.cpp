@@ -11,6 +11,7 @@
 #include "base/inout_error.h"
 #include "base/notes.h"
 #include "readers/tables/column_notes.h"
+#include "readers/tables/row_mineral.h"
 
 namespace tables {
 
@@ -31,6 +32,7 @@ struct RowCells {
   const ColumnBinding* name = nullptr;
   const ColumnBinding* plagioclaseName = nullptr;
   const ColumnBinding* pairKey = nullptr;
+  const ColumnBinding* mineral = nullptr;
   bool anyAmphibole = false;
   bool anyPlagioclase = false;
   bool anyFraction = false;
@@ -48,6 +50,9 @@ RowCells readCells(const TableRow& row, bool comma, ColumnBindings& columns) {
         continue;
       case Target::pairKey:
         cells.pairKey = &binding;
+        continue;
+      case Target::mineral:
+        cells.mineral = &binding;
         continue;
       default:
         break;
@@ -153,6 +158,14 @@ void startAnalysis(const TableRow& row, const RowCells& cells,
   analysis.pairKey.assign(cellOf(row, cells.pairKey));
 }
 
+void countTakenAsZero(ColumnBinding& binding) {
+  if (binding.kind == CellKind::notAnalysed) {
+    ++binding.notAnalysed;
+  } else {
+    ++binding.notDetermined;
+  }
+}
+
 void storeValue(ColumnBinding& binding, bool anyPlagioclase, double feoPerFe2O3,
                 TableAnalysis& analysis) {
   const bool number = binding.kind == CellKind::number;
@@ -164,7 +177,7 @@ void storeValue(ColumnBinding& binding, bool anyPlagioclase, double feoPerFe2O3,
       if (number) {
         analysis.wt[binding.index] = value;
       } else {
-        ++binding.notDetermined;
+        countTakenAsZero(binding);
       }
       break;
     case Target::amphiboleWtError:
@@ -176,7 +189,7 @@ void storeValue(ColumnBinding& binding, bool anyPlagioclase, double feoPerFe2O3,
         analysis.plagioclaseWt[binding.index] = value;
       } else {
         analysis.plagioclaseWt[binding.index] = 0.0;
-        ++binding.notDetermined;
+        countTakenAsZero(binding);
       }
       break;
     case Target::plagioclaseWtError:
@@ -202,8 +215,22 @@ void storeValue(ColumnBinding& binding, bool anyPlagioclase, double feoPerFe2O3,
     case Target::name:
     case Target::plagioclaseName:
     case Target::pairKey:
+    case Target::mineral:
       break;
   }
+}
+
+// False for a row of another mineral than the table's subject, counted by
+// mineral; a repeated header row is left to holdsAnalysis.
+bool isRowOfSubject(const TableRow& row, const RowCells& cells,
+                    const TableLayout& layout, TableSubject subject,
+                    ColumnBindings& columns) {
+  if (cells.mineral == nullptr) return true;
+  const std::string_view cell = cellOf(row, cells.mineral);
+  if (cell == layout.columns[cells.mineral->column].heading) return true;
+  const RowMineral mineral = mineralNamed(cell);
+  columns.minerals.count(mineral, cell);
+  return isSubject(mineral, subject);
 }
 
 }  // namespace
@@ -215,6 +242,9 @@ bool readAnalysisRow(const TableRow& row, const TableLayout& layout,
   const bool comma = layout.decimalComma;
   const RowCells cells = readCells(row, comma, columns);
   nameAnalysis(row, cells, comma, columns, analysis);
+  if (!isRowOfSubject(row, cells, layout, options.subject, columns)) {
+    return false;
+  }
   if (!holdsAnalysis(row, cells, layout, options.subject, notes,
                      analysis.name)) {
     return false;
@@ -227,17 +257,43 @@ bool readAnalysisRow(const TableRow& row, const TableLayout& layout,
   return true;
 }
 
+void noteOtherMinerals(const ColumnBindings& columns, const TableLayout& layout,
+                       TableSubject subject, thermometry::NoteList& notes) {
+  const long others = columns.minerals.rows(RowMineral::other);
+  if (others == 0) return;
+  for (const ColumnBinding& binding : columns.bindings) {
+    if (binding.target != Target::mineral) continue;
+    noteColumn(
+        layout, binding.column,
+        "names the mineral of each row: " + thermometry::groupedCount(others) +
+            (others == 1 ? " row" : " rows") +
+            " of other minerals than amphibole and plagioclase (" +
+            columns.minerals.otherNames() + ") skipped" +
+            (subject == TableSubject::plagioclase ? " from the plagioclase"
+                                                  : ""),
+        notes);
+  }
+}
+
 void noteCellsTakenAsZero(const ColumnBindings& columns,
                           const TableLayout& layout,
                           thermometry::NoteList& notes) {
   for (const ColumnBinding& binding : columns.bindings) {
-    if (binding.notDetermined == 0) continue;
-    noteColumn(layout, binding.column,
-               thermometry::groupedCount(binding.notDetermined) +
-                   (binding.notDetermined == 1 ? " cell" : " cells") +
-                   " empty or below detection (n.d., bdl, <0.01, -), taken "
-                   "as 0",
-               notes);
+    if (binding.notDetermined > 0) {
+      noteColumn(layout, binding.column,
+                 thermometry::groupedCount(binding.notDetermined) +
+                     (binding.notDetermined == 1 ? " cell" : " cells") +
+                     " empty or below detection (n.d., bdl, <0.01, -), "
+                     "taken as 0",
+                 notes);
+    }
+    if (binding.notAnalysed > 0) {
+      noteColumn(layout, binding.column,
+                 thermometry::groupedCount(binding.notAnalysed) +
+                     (binding.notAnalysed == 1 ? " cell" : " cells") +
+                     " not analysed (N/A, n.a.), taken as 0",
+                 notes);
+    }
   }
 }
 

@@ -17,6 +17,11 @@ bool readAnalysisRow(const TableRow& row, const TableLayout& layout,
                      const AnalysisOptions& options, ColumnBindings& columns,
                      thermometry::NoteList& notes, TableAnalysis& analysis);
 
+// Notes, in one counted note, the rows of other minerals that a mineral
+// column named and that were skipped.
+void noteOtherMinerals(const ColumnBindings& columns, const TableLayout& layout,
+                       TableSubject subject, thermometry::NoteList& notes);
+
 // Notes, per column, the cells taken as 0 over the whole table.
 void noteCellsTakenAsZero(const ColumnBindings& columns,
                           const TableLayout& layout,

@@ -19,6 +19,7 @@
 #include "base/oxides.h"
 #include "base/sample_record.h"
 #include "readers/common/sample_checks.h"
+#include "readers/tables/row_mineral.h"
 #include "science/plagioclase.h"
 
 namespace tables {
@@ -118,6 +119,19 @@ std::vector<Plagioclase> readPlagioclases(const std::string& file,
   return plagioclases;
 }
 
+// A header some of whose columns a table of plagioclase reads.
+bool mayHoldPlagioclase(const TableLayout& layout) {
+  for (const TableColumn& column : layout.columns) {
+    const HeadingMeaning meaning =
+        classifyHeading(column.heading, TableSubject::plagioclase);
+    if (meaning.kind == HeadingKind::plagioclaseOxide ||
+        meaning.kind == HeadingKind::plagioclaseFraction) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string fraction(double value) {
   char text[32];
   const auto end = std::to_chars(text, text + sizeof text, value,
@@ -161,6 +175,17 @@ class TableSampleSource final : public thermometry::SampleSource {
     std::vector<thermometry::ColumnUse> uses;
     if (!reader_) return uses;
     for (const TableColumn& column : layout_.columns) {
+      if (column.read && column.meaning.kind == HeadingKind::mineral &&
+          reader_->minerals() != nullptr) {
+        uses.push_back({column.heading, "the mineral of each row: " +
+                                            reader_->minerals()->describe() +
+                                            " rows"});
+        continue;
+      }
+      if (column.read && column.meaning.kind == HeadingKind::ignored) {
+        uses.push_back({column.heading, "the pairing key (--pair-by)"});
+        continue;
+      }
       uses.push_back(
           {column.heading, column.read
                                ? quantityName(column.meaning)
@@ -192,6 +217,49 @@ class TableSampleSource final : public thermometry::SampleSource {
                          pairing_.plagioclaseFile +
                          ": this table's own plagioclase columns are not used");
     }
+    if (!paired_ && layout_.reads(HeadingKind::mineral)) readOwnPartners();
+    if (!paired_ &&
+        (!table_.analysis.pairColumn.empty() || pairing_.allPairs)) {
+      notes_.addFileNote(
+          "--pair-by and --all-pairs pair with the plagioclase of --plag FILE, "
+          "or with the plagioclase rows of a table whose Mineral column names "
+          "each row's mineral: not used for this table");
+    }
+  }
+
+  // A table of several minerals: its plagioclase rows, read whole before
+  // its amphibole rows, are their partners. Without any, each amphibole
+  // row's own plagioclase columns are read as usual.
+  void readOwnPartners() {
+    if (pairing_.tableFile.empty() || !mayHoldPlagioclase(layout_)) return;
+    NoteList unused;  // the amphibole rows' reading tells the same columns
+    plagioclases_ = readPlagioclases(pairing_.tableFile, table_, unused);
+    if (plagioclases_.empty()) return;
+    paired_ = true;
+    partnersFrom_ = "among the plagioclase rows of this table";
+    sortPartners();
+    const std::string& column = table_.analysis.pairColumn;
+    notes_.addFileNote(
+        "the amphibole rows are paired with the table's " +
+        thermometry::groupedCount(static_cast<long>(plagioclases_.size())) +
+        " plagioclase " + (plagioclases_.size() == 1 ? "row" : "rows") +
+        (pairing_.allPairs && column.empty()
+             ? ", every one with every one"
+             : " of the same " + (column.empty() ? "name" : column)) +
+        (layout_.reads(HeadingKind::plagioclaseFraction) ||
+                 layout_.reads(HeadingKind::plagioclaseOxide)
+             ? "; the amphibole rows' own plagioclase columns are not used"
+             : ""));
+  }
+
+  // Each amphibole looks its partners up by key; the sort keeps the file's
+  // order among equal keys, so "the first" stays the first.
+  void sortPartners() {
+    if (pairsWithEveryOne()) return;
+    std::stable_sort(plagioclases_.begin(), plagioclases_.end(),
+                     [](const Plagioclase& a, const Plagioclase& b) {
+                       return a.key < b.key;
+                     });
   }
 
   // The plagioclase table, whole: it is searched for every amphibole.
@@ -200,14 +268,8 @@ class TableSampleSource final : public thermometry::SampleSource {
     NoteList plagioclaseNotes;
     plagioclases_ =
         readPlagioclases(pairing_.plagioclaseFile, table_, plagioclaseNotes);
-    // Each amphibole looks its partners up by key; the sort keeps the
-    // file's order among equal keys, so "the first" stays the first.
-    if (!pairsWithEveryOne()) {
-      std::stable_sort(plagioclases_.begin(), plagioclases_.end(),
-                       [](const Plagioclase& a, const Plagioclase& b) {
-                         return a.key < b.key;
-                       });
-    }
+    partnersFrom_ = "in " + pairing_.plagioclaseFile;
+    sortPartners();
     for (const thermometry::Note& note : plagioclaseNotes.all()) {
       std::string where = pairing_.plagioclaseFile;
       if (note.line > 0) where += ", row " + std::to_string(note.line);
@@ -248,7 +310,7 @@ class TableSampleSource final : public thermometry::SampleSource {
           std::string(table_.analysis.pairColumn.empty()
                           ? "of the same name"
                           : "of the same " + table_.analysis.pairColumn) +
-          " in " + pairing_.plagioclaseFile;
+          " " + partnersFrom_;
       problem.cause = pairing_.allPairs
                           ? ""
                           : "pair by another column with --pair-by, or every "
@@ -320,11 +382,20 @@ class TableSampleSource final : public thermometry::SampleSource {
       problem.line = amphibole_.row;
       problem.sample = amphibole_.name;
       problem.value = "X(ab)";
-      problem.problem =
-          "no plagioclase: no X(ab) or X(an) and no plagioclase oxides";
-      problem.cause =
-          "give XAb and XAn, or the plagioclase's oxides (CaO_Plag, "
-          "Na2O_Plag, K2O_Plag...), or pair with --plag FILE";
+      if (!paired_ && (layout_.reads(HeadingKind::plagioclaseFraction) ||
+                       layout_.reads(HeadingKind::plagioclaseOxide))) {
+        // The columns are there; this row's cells are not.
+        problem.problem =
+            "its plagioclase cells are empty (X(ab), X(an) or the "
+            "plagioclase oxides)";
+        problem.cause = "give its plagioclase, or leave the row out";
+      } else {
+        problem.problem =
+            "no plagioclase: no X(ab) or X(an) and no plagioclase oxides";
+        problem.cause =
+            "give XAb and XAn, or the plagioclase's oxides (CaO_Plag, "
+            "Na2O_Plag, K2O_Plag...), or pair with --plag FILE";
+      }
       throw InOutError::invalidInput(std::move(problem));
     }
     if (sample.plagioclase == PlagioclaseSource::kAlbiteOnly) {
@@ -370,6 +441,7 @@ class TableSampleSource final : public thermometry::SampleSource {
   TableAnalysis amphibole_;
 
   bool paired_ = false;
+  std::string partnersFrom_;  // "in plag.csv", for the error of no partner
   std::vector<Plagioclase> plagioclases_;
   std::vector<const Plagioclase*> partners_;
   std::size_t partner_ = 0;
@@ -384,21 +456,35 @@ PairCount countPairs(thermometry::InputFile input, const std::string& path,
                      TableFormat format, const TableOptions& table,
                      const PairingOptions& pairing) {
   NoteList unused;  // the run tells these notes itself
-  const std::vector<Plagioclase> plagioclases =
-      readPlagioclases(pairing.plagioclaseFile, table, unused);
+  const bool ownRows = pairing.plagioclaseFile.empty();
+  std::vector<Plagioclase> plagioclases;
+  if (!ownRows) {
+    plagioclases = readPlagioclases(pairing.plagioclaseFile, table, unused);
+  }
   PairCount count;
-  count.plagioclases = plagioclases.size();
   const bool everyOne = pairing.allPairs && table.analysis.pairColumn.empty();
   std::vector<std::string> keys;
-  if (!everyOne) {
-    for (const Plagioclase& plagioclase : plagioclases) {
-      keys.push_back(plagioclase.key);
-    }
-    std::sort(keys.begin(), keys.end());
-  }
   try {
     const std::unique_ptr<AnalysisReader> reader =
         openAnalyses(std::move(input), format, table, unused);
+    // Without --plag, the plagioclase rows of a table that names each
+    // row's mineral, as the run reads them.
+    if (ownRows) {
+      const TableLayout& layout = reader->readHeader();
+      if (!layout.reads(HeadingKind::mineral) || !mayHoldPlagioclase(layout)) {
+        return count;
+      }
+      plagioclases = readPlagioclases(path, table, unused);
+      if (plagioclases.empty()) return count;
+    }
+    count.paired = true;
+    count.plagioclases = plagioclases.size();
+    if (!everyOne) {
+      for (const Plagioclase& plagioclase : plagioclases) {
+        keys.push_back(plagioclase.key);
+      }
+      std::sort(keys.begin(), keys.end());
+    }
     TableAnalysis amphibole;
     while (reader->next(amphibole)) {
       ++count.amphiboles;

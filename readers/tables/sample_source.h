@@ -19,9 +19,13 @@ namespace tables {
 // by name, or by the column `TableOptions::analysis.pairColumn` names in
 // both; with `allPairs`, every amphibole with every plagioclase (of the same
 // pairing key when there is one).
+// A table whose column names each row's mineral (Mineral, Phase) holds its
+// plagioclase in rows of its own: they are read first, from `tableFile`,
+// and paired in the same way.
 struct PairingOptions {
   std::string plagioclaseFile;  // empty: the table's own plagioclase
   bool allPairs = false;
+  std::string tableFile;  // the table itself, for its plagioclase rows
 };
 
 // Every amphibole with every plagioclase multiplies: 3,000 of each make
@@ -29,16 +33,19 @@ struct PairingOptions {
 // refused unless its caller raises the bound.
 inline constexpr std::uint64_t kMostPairsByDefault = 1'000'000;
 
-// The pairs two tables make (with --all-pairs, every match).
+// The pairs two tables, or a table's amphibole and plagioclase rows, make
+// (with --all-pairs, every match).
 struct PairCount {
+  bool paired = false;  // false: a table without plagioclase rows to pair
   std::uint64_t amphiboles = 0;
   std::uint64_t plagioclases = 0;
   std::uint64_t pairs = 0;
 };
 
 // Counts the pairs of the amphibole table open as `input` (at `path`, of
-// `format`) with the plagioclase table of `pairing`, reading both once and
-// evaluating nothing. The plagioclase table's failures are raised, naming
+// `format`) with the plagioclase table of `pairing`, or without one with
+// the table's own plagioclase rows, reading both once and evaluating
+// nothing. The plagioclase table's failures are raised, naming
 // it; the amphibole table's end the count where they stand, since the run
 // meets them at the same row after the pairs before it.
 PairCount countPairs(thermometry::InputFile input, const std::string& path,

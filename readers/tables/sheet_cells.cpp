@@ -75,7 +75,11 @@ std::string_view cellText(const CellContent& cell, const SharedStrings& shared,
                           const std::string& sheetPart) {
   // A formula that was never computed has no value to give: its formula
   // text tells the reader so, where a number belongs.
-  if (!cell.hasValue && !cell.hasInline && cell.hasFormula) {
+  // Writers that store no value may still write an empty <v/>; a formula
+  // of text (t="str") may rightly give the empty text.
+  const bool noValue = !cell.hasValue || (cell.value.empty() &&
+                                          cell.type != CellType::formulaString);
+  if (noValue && !cell.hasInline && cell.hasFormula) {
     scratch = "=" + cell.formula;
     return scratch;
   }

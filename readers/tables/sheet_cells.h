@@ -38,6 +38,7 @@ CellType cellTypeOf(const char* type);
 struct CellContent {
   std::size_t column = 0;  // 1-based
   CellType type = CellType::number;
+  std::size_t style = 0;   // the cell format ("s"), for dates
   std::string value;       // <v>
   std::string formula;     // <f>
   std::string inlineText;  // <is><t> or its runs
@@ -45,9 +46,10 @@ struct CellContent {
   bool hasFormula = false;
   bool hasInline = false;
 
-  void clear(std::size_t at, CellType typed) {
+  void clear(std::size_t at, CellType typed, std::size_t styled = 0) {
     column = at;
     type = typed;
+    style = styled;
     value.clear();
     formula.clear();
     inlineText.clear();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,14 +33,48 @@ namespace {
   throw thermometry::InOutError::invalidInput(std::move(problem));
 }
 
+[[noreturn]] void raiseEverySheetHidden() {
+  thermometry::InputProblem problem;
+  problem.sample = "header";
+  problem.problem = "every sheet of the workbook is hidden";
+  problem.cause = "--sheet NAME reads one of them";
+  throw thermometry::InOutError::invalidInput(std::move(problem));
+}
+
+// Which sheet is read, and why not those before it.
+std::string sheetReadNote(const std::vector<std::string>& names,
+                          const std::string& hidden, std::size_t firstVisible,
+                          std::size_t position) {
+  const std::string read = "sheet '" + names[position] + "'";
+  if (hidden.empty() && position == firstVisible) return read + " read";
+  std::string text;
+  if (!hidden.empty()) {
+    text = (hidden.find(',') == std::string::npos ? "hidden sheet "
+                                                  : "hidden sheets ") +
+           hidden + " skipped; ";
+  }
+  if (position != firstVisible) {
+    text += "sheet '" + names[firstVisible] + "' has no header row; ";
+  }
+  return text + "read " + read + ", the first " +
+         (hidden.empty() ? "that has one" : "visible one with a header row") +
+         " (--sheet picks another)";
+}
+
 }  // namespace
 
 std::unique_ptr<AnalysisReader> openWorkbookAnalyses(
     Workbook& workbook, const std::string& sheet,
     const AnalysisOptions& options, thermometry::NoteList& notes) {
   if (!sheet.empty()) {
-    auto reader = std::make_unique<AnalysisReader>(
-        workbook.openSheet(workbook.sheetNamed(sheet)), notes, options);
+    const std::size_t position = workbook.sheetNamed(sheet);
+    notes.addFileNote(workbook.sheetHidden(position)
+                          ? "sheet '" + sheet +
+                                "' read, as --sheet asks, though the workbook "
+                                "hides it"
+                          : "sheet '" + sheet + "' read");
+    auto reader = std::make_unique<AnalysisReader>(workbook.openSheet(position),
+                                                   notes, options);
     reader->readHeader();
     return reader;
   }
@@ -48,21 +83,26 @@ std::unique_ptr<AnalysisReader> openWorkbookAnalyses(
       std::min(names.size(),
                std::max<std::size_t>(1, workbook.limits().maxSheetsSearched));
   std::exception_ptr firstError;
+  std::string hidden;  // the hidden sheets passed over, named
+  std::optional<std::size_t> firstVisible;
   for (std::size_t position = 0; position < searched; ++position) {
+    // What the user does not see is not read: raw data kept behind the
+    // corrected sheet, sums and lookups.
+    if (workbook.sheetHidden(position)) {
+      hidden += (hidden.empty() ? "'" : ", '") + names[position] + "'";
+      continue;
+    }
+    if (!firstVisible) firstVisible = position;
     // The note comes before the notes on the sheet's header, and goes
     // again when the sheet has none.
     thermometry::NoteList::Mark before;
     notes.mark(before);
-    if (position > 0) {
-      notes.addFileNote("sheet '" + names[0] + "' has no header row; read " +
-                        "sheet '" + names[position] +
-                        "', the first that has one (--sheet picks another)");
-    }
+    notes.addFileNote(sheetReadNote(names, hidden, *firstVisible, position));
     auto reader = std::make_unique<AnalysisReader>(workbook.openSheet(position),
                                                    notes, options);
     if (reader->tryReadHeader()) return reader;
     notes.rollBack(before);
-    if (position == 0) {
+    if (!firstError) {
       try {
         reader->readHeader();
       } catch (...) {
@@ -73,6 +113,7 @@ std::unique_ptr<AnalysisReader> openWorkbookAnalyses(
   if (names.size() > searched) {
     raiseSearchStopped(searched, names.size(), options.subject);
   }
+  if (!firstError) raiseEverySheetHidden();
   std::rethrow_exception(firstError);
 }
 

@@ -21,7 +21,8 @@ inline constexpr std::size_t kMaxColumns = 16384;
 // to the next allocates nothing once it has grown to the widest row.
 class TableRow {
  public:
-  long number = 0;  // 1-based, as the spreadsheet numbers it
+  long number = 0;      // 1-based, as the spreadsheet numbers it
+  bool hidden = false;  // a workbook hides it (by hand or by a filter)
 
   std::size_t size() const { return ends_.size(); }
   // The cell's text; an empty text past the last cell.
@@ -64,6 +65,10 @@ class RowReader {
   // The cell delimiter of a text table once found (',', ';', '\t'); 0 for
   // a workbook, or while it is not yet known.
   virtual char delimiter() const { return 0; }
+  // True for a column the sheet hides; known once the header row is read.
+  virtual bool columnHidden(std::size_t /*column*/) const { return false; }
+  // The sheet read, for the notes; empty for a text table.
+  virtual std::string sheetRead() const { return {}; }
   // Closes the file, raising any error that only closing reveals.
   virtual void close() = 0;
 };

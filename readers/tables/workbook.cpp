@@ -135,7 +135,15 @@ void Workbook::readSharedStrings() {
     }
     shared_.finish();
   }
+  readStyles();
   sharedRead_ = true;
+}
+
+void Workbook::readStyles() {
+  if (const Relationship* styles = findByType(*parts_, "/styles")) {
+    dates_.read(archive_, resolveTarget(workbookPart_, styles->target),
+                limits_);
+  }
 }
 
 std::unique_ptr<XlsxRowReader> Workbook::openSheet(std::size_t position) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/byte_files.h"
+#include "readers/tables/date_styles.h"
 #include "readers/tables/shared_strings.h"
 #include "readers/tables/workbook_parts.h"
 #include "readers/tables/xlsx_limits.h"
@@ -38,6 +39,10 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
 
   // The sheets in tab order.
   const std::vector<std::string>& sheetNames() const { return names_; }
+  // True for a sheet the workbook hides: no tab shows it.
+  bool sheetHidden(std::size_t position) const {
+    return sheets_.at(position).hidden;
+  }
   // The position of the sheet named exactly so; raises when there is none.
   std::size_t sheetNamed(const std::string& name) const;
   // The rows of the sheet at `position` in tab order. The shared strings
@@ -47,12 +52,14 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   const XlsxLimits& limits() const { return limits_; }
   const ZipArchive& archive() const { return archive_; }
   const SharedStrings& sharedStrings() const { return shared_; }
+  const DateStyles& dateStyles() const { return dates_; }
 
   Workbook(ZipArchive archive, const XlsxLimits& limits);  // use open()
 
  private:
   void readParts();
   void readSharedStrings();
+  void readStyles();
 
   ZipArchive archive_;
   XlsxLimits limits_;
@@ -63,6 +70,7 @@ class Workbook : public std::enable_shared_from_this<Workbook> {
   std::optional<std::vector<Relationship>> parts_;
   SharedStrings shared_;
   bool sharedRead_ = false;
+  DateStyles dates_;  // read with the shared strings
 };
 
 }  // namespace tables

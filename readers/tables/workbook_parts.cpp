@@ -57,7 +57,11 @@ class WorkbookHandler final : public XmlHandler {
     }
     const char* sheetName = findAttribute(attributes, "name");
     const char* id = findAttribute(attributes, "id");
-    sheets_.push_back({sheetName ? sheetName : "", id ? id : ""});
+    const char* state = findAttribute(attributes, "state");
+    const bool hidden =
+        state != nullptr && (std::string_view(state) == "hidden" ||
+                             std::string_view(state) == "veryHidden");
+    sheets_.push_back({sheetName ? sheetName : "", id ? id : "", hidden});
   }
   void endElement(std::string_view) override {}
   void characters(std::string_view) override {}

@@ -23,6 +23,7 @@ struct Relationship {
 struct SheetEntry {
   std::string name;
   std::string relationshipId;
+  bool hidden = false;  // state "hidden" or "veryHidden": not on a tab
 };
 
 // The workbook's part: from the root's relationships, or where old writers

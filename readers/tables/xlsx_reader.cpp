@@ -3,12 +3,14 @@
 #include "readers/tables/xlsx_reader.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "readers/tables/date_styles.h"
 #include "readers/tables/sheet_cells.h"
 #include "readers/tables/workbook.h"
 #include "readers/tables/xlsx_problem.h"
@@ -20,6 +22,7 @@ namespace {
 
 enum class Element : unsigned char {
   other,
+  columns,
   sheetData,
   row,
   cell,
@@ -45,6 +48,7 @@ struct XlsxRowReader::State final : public XmlHandler {
   void endElement(std::string_view name) override;
   void characters(std::string_view text) override;
   void startRow(const char* const* attributes);
+  void hideColumns(const char* const* attributes);
   void startCell(const char* const* attributes);
   void endCell();
 
@@ -62,13 +66,28 @@ struct XlsxRowReader::State final : public XmlHandler {
   std::size_t lastColumn = 0;  // 1-based; 0 before the row's first cell
   CellContent cell;            // the cell being read
   std::string scratch;         // a cell's text kept outside `cell`
+  // Hidden columns, 1-based ranges as <cols> lists them; a sheet lists a
+  // few, a hostile one is cut at kMostColumnRanges.
+  std::vector<std::pair<std::size_t, std::size_t>> hiddenColumns;
 };
+
+// More <col> ranges than a sheet has columns say nothing more.
+constexpr std::size_t kMostColumnRanges = kMaxColumns;
+
+bool isTrue(const char* flag) {
+  return flag != nullptr &&
+         (std::string_view(flag) == "1" || std::string_view(flag) == "true");
+}
 
 void XlsxRowReader::State::startElement(std::string_view name,
                                         const char* const* attributes) {
   const Element parent = path.empty() ? Element::other : path.back();
   Element element = Element::other;
-  if (name == "sheetData" && path.size() == 1) {
+  if (name == "cols" && path.size() == 1) {
+    element = Element::columns;
+  } else if (name == "col" && parent == Element::columns) {
+    hideColumns(attributes);
+  } else if (name == "sheetData" && path.size() == 1) {
     element = Element::sheetData;
   } else if (name == "row" && parent == Element::sheetData) {
     element = Element::row;
@@ -123,6 +142,20 @@ void XlsxRowReader::State::characters(std::string_view text) {
   }
 }
 
+void XlsxRowReader::State::hideColumns(const char* const* attributes) {
+  if (!isTrue(findAttribute(attributes, "hidden"))) return;
+  if (hiddenColumns.size() >= kMostColumnRanges) return;
+  long first = 0;
+  long last = 0;
+  const char* min = findAttribute(attributes, "min");
+  const char* max = findAttribute(attributes, "max");
+  // Column numbers are row-number-like: 1 to a sheet's last column.
+  if (min == nullptr || !parseRowNumber(min, first)) return;
+  if (max == nullptr || !parseRowNumber(max, last)) last = first;
+  hiddenColumns.emplace_back(static_cast<std::size_t>(first),
+                             static_cast<std::size_t>(last));
+}
+
 void XlsxRowReader::State::startRow(const char* const* attributes) {
   const char* number = findAttribute(attributes, "r");
   if (number == nullptr) {
@@ -143,6 +176,7 @@ void XlsxRowReader::State::startRow(const char* const* attributes) {
   }
   row->clear();
   row->number = rowNumber;
+  row->hidden = isTrue(findAttribute(attributes, "hidden"));
   lastColumn = 0;
 }
 
@@ -170,12 +204,29 @@ void XlsxRowReader::State::startCell(const char* const* attributes) {
                  "comes after column " + columnLetters(lastColumn - 1),
                  "a damaged file: cells are stored in order");
   }
-  cell.clear(column, cellTypeOf(findAttribute(attributes, "t")));
+  const char* style = findAttribute(attributes, "s");
+  long styleIndex = 0;
+  if (style == nullptr || !parseRowNumber(style, styleIndex)) styleIndex = 0;
+  cell.clear(column, cellTypeOf(findAttribute(attributes, "t")),
+             static_cast<std::size_t>(styleIndex));
 }
 
 void XlsxRowReader::State::endCell() {
-  const std::string_view text =
+  std::string_view text =
       cellText(cell, workbook->sharedStrings(), scratch, rowNumber, sheetPart);
+  // A number shown as a date is the date the user sees.
+  if (cell.type == CellType::number && !text.empty() &&
+      workbook->dateStyles().isDate(cell.style)) {
+    char* end = nullptr;
+    const std::string number(text);
+    const double serial = std::strtod(number.c_str(), &end);
+    if (end != nullptr && *end == '\0') {
+      if (std::string date = dateText(serial); !date.empty()) {
+        scratch = std::move(date);
+        text = scratch;
+      }
+    }
+  }
   // Cells the sheet leaves out are empty.
   while (row->size() + 1 < cell.column) row->endCell();
   if (row->textSize() + text.size() > kMaxRowBytes) {
@@ -220,6 +271,13 @@ bool XlsxRowReader::nextRow(TableRow& row) {
   }
   state.row = nullptr;
   return state.rowReady;
+}
+
+bool XlsxRowReader::columnHidden(std::size_t column) const {
+  for (const auto& [first, last] : state_->hiddenColumns) {
+    if (column + 1 >= first && column + 1 <= last) return true;
+  }
+  return false;
 }
 
 void XlsxRowReader::close() {

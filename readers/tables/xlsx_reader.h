@@ -45,6 +45,8 @@ class XlsxRowReader final : public RowReader {
   ~XlsxRowReader() override;
 
   bool nextRow(TableRow& row) override;
+  bool columnHidden(std::size_t column) const override;
+  std::string sheetRead() const override { return sheetName(); }
   // Ends the reading; the workbook closes with the last of its readers.
   void close() override;
 

@@ -58,6 +58,11 @@ bool holdsLetter(std::string_view text) {
 // that people make.
 std::string likelyCause(std::string_view text, const NumberPlace& place) {
   if (isDecimalComma(text)) return "decimal comma?";
+  // U+00A0 in UTF-8, or the byte A0 of Windows-1252: invisible in the
+  // message, so it is named.
+  if (text.find('\xA0') != std::string_view::npos) {
+    return "a non-breaking space beside the number: make it a blank";
+  }
   if (looksLikeAbsenceMark(text)) return "a not-detected mark? write 0";
   if (text.size() > 1 && (text.back() == 'e' || text.back() == 'E') &&
       isDigit(text[text.size() - 2])) {

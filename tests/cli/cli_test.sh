@@ -251,6 +251,11 @@ expect_status 0 "--check"
 [[ -e "$work/feot_o.txt" ]] && fail "--check wrote a report"
 run --check -o "$work/x.txt" "$work/feot.txt"
 expect_status 2 "--check with -o"
+# Columns line up by characters, whatever bytes the headings take.
+printf 'Größe,SiO2,Al2O3,CaO\na,45,9,11.5\n' >"$work/wide.csv"
+run --check "$work/wide.csv"
+[[ "$out" == *"  column  1  'Größe'        -> ignored"* ]] || fail "--check aligns by characters: [$out]"
+[[ "$out" == *"  column  2  'SiO2'         -> SiO2"* ]] || fail "--check aligns by characters: [$out]"
 
 # Tables: the examples' probe export and workbook, their notes, the table
 # with the plagioclase as analysed, a P-T diagram in each format.

@@ -117,6 +117,15 @@ TEST(Options, ParsesTheMonteCarloChoices) {
   EXPECT_EQ(options.monteCarlo.evaluation.barometers[0]->code, "S92");
 }
 
+// --pair-by and --all-pairs need no --plag: a table whose Mineral column
+// names each row's mineral pairs its own rows.
+TEST(Options, PairingOptionsWithoutAPlagioclaseTable) {
+  EXPECT_EQ(
+      parse({"--pair-by", "Grain", "a.csv"}).reading.table.analysis.pairColumn,
+      "Grain");
+  EXPECT_TRUE(parse({"--all-pairs", "a.csv"}).reading.allPairs);
+}
+
 TEST(Options, UsageErrors) {
   const std::vector<std::vector<const char*>> cases = {
       {},
@@ -128,8 +137,6 @@ TEST(Options, UsageErrors) {
       {"--csv", "-", "-o", "-", "a.txt"},
       {"--csv", "t.csv", "--pressure", "-3", "a.txt"},
       {"--format", "xlsx", "a.txt"},
-      {"--pair-by", "Grain", "a.csv"},
-      {"--all-pairs", "a.csv"},
       {"--barometer", "S92", "a.csv"},
       {"--plot", "p.png", "--barometer", "XY99", "a.csv"},
       {"--check", "--plot", "p.png", "a.csv"},
@@ -175,8 +182,6 @@ TEST(Options, UsageErrorMessages) {
       {{"-o", "r.txt", "a.txt", "b.txt"}, "-o takes one input file only"},
       {{"--check", "--csv", "t.csv", "a.txt"},
        "--check writes no report, no table and no diagram"},
-      {{"--pair-by", "Grain", "a.csv"},
-       "--pair-by and --all-pairs pair with the plagioclase of --plag FILE"},
       {{"--plag", "p.csv", "--max-pairs", "9", "a.csv"},
        "--max-pairs goes with --all-pairs"},
       {{"--plot-style", "lines", "a.csv"},

@@ -80,6 +80,36 @@ TEST(ReportPipeline, AReadErrorLeavesTheSamplesBeforeIt) {
   EXPECT_EQ(runOnce(noisyInput(40, 23), nullptr).error, "Invalid input");
 }
 
+// A plagioclase typed in as an amphibole gives ed-ri far below absolute
+// zero: the report prints it as ever, and a note beside it says it is no
+// temperature, in the same words and order whichever way the run writes.
+TEST(ReportPipeline, TemperaturesBelowAbsoluteZeroAreNotedEitherWay) {
+  // The An 85 plagioclase of the Catalina benchmark pairs, X(ab) 0.8.
+  const std::string plagioclase =
+      "46.8 0 34.2 0 0 0.77 0 0.08 17.1 1.61 0.05 0.8\n";
+  std::string input(kHeader);
+  for (int i = 1; i <= 5; ++i) {
+    input += "plag " + std::to_string(i) + "\n" + plagioclase;
+    input += "amph " + std::to_string(i) + "\n" +
+             std::string(testing_support::kWorkedNumbers);
+  }
+  input += "*\n";
+  const Outcome oneThread = runOnce(input, nullptr);
+  EXPECT_NE(oneThread.notes.find("3 plag 1: ed-ri gives -"), std::string::npos)
+      << oneThread.notes;
+  EXPECT_NE(oneThread.notes.find("degC at 0 kbar, below absolute zero: not a "
+                                 "temperature"),
+            std::string::npos);
+  EXPECT_NE(oneThread.notes.find("... and 2 more samples with a temperature "
+                                 "below absolute zero"),
+            std::string::npos);
+  EXPECT_EQ(oneThread.notes.find(" amph "), std::string::npos);
+  for (const PipelineShape& shape : kShapes) {
+    SCOPED_TRACE(shape.samplesPerBatch);
+    expectSameOutcome(runOnce(input, &shape), oneThread);
+  }
+}
+
 // An observer sees each sample as its block is written: runBatch keeps
 // such runs on the calling thread, sample after sample.
 TEST(ReportPipeline, ObservedRunsStayOnTheCallingThread) {

@@ -220,6 +220,41 @@ TEST(OpenRunFiles, RefusesMorePairsThanTheBoundBeforeTheReportExists) {
   EXPECT_EQ(blocks(readFileBytes(files.reportPath)), 6u);
 }
 
+// One table of both minerals, the same analyses as above: its own
+// plagioclase rows are counted and bounded in the same way.
+TEST(OpenRunFiles, BoundsThePairsOfATablesOwnPlagioclaseRows) {
+  PairTables tables;
+  const std::string mixed = tables.folder.file("mixed.csv");
+  writeFileBytes(mixed,
+                 "Sample,Mineral,Grain,SiO2,TiO2,Al2O3,FeO,MgO,CaO,Na2O,K2O\n"
+                 "A,Hbl,1,45,1.5,9,14,13,11.5,1.5,0.8\n"
+                 "P1,Plag,1,46.8,,34.2,,,17.1,1.61,0.05\n"
+                 "B,Hbl,1,45,1.5,9,14,13,11.5,1.5,0.8\n"
+                 "C,Hbl,2,45,1.5,9,14,13,11.5,1.5,0.8\n"
+                 "P2,Plag,2,55,,28,,,10,5.5,0.1\n");
+  ReportRequest request = tables.request();
+  request.inputPath = mixed;
+  request.reading.plagioclaseFile.clear();
+  request.mostPairs = 5;
+  NoteList notes;
+  const InOutError error = failureOf([&] { openRunFiles(request, notes); });
+  EXPECT_STREQ(error.what(), "Too many pairs");
+  EXPECT_EQ(error.detail(),
+            "--all-pairs would make 6 pairs of 3 amphiboles and 2 plagioclase "
+            "analyses, more than 5: give --max-pairs 6 to run them all");
+  request.mostPairs = 6;
+  RunFiles files = openRunFiles(request, notes);
+  runBatch(files, RunSettings{}, notes);
+  EXPECT_EQ(blocks(readFileBytes(files.reportPath)), 6u);
+  // A table without a mineral column has nothing of its own to pair.
+  request.inputPath = tables.amphiboles;
+  NoteList plain;
+  openRunFiles(request, plain);
+  for (const Note& note : plain.all()) {
+    EXPECT_EQ(note.text.find("--all-pairs makes"), std::string::npos);
+  }
+}
+
 TEST(OpenRunFiles, FailuresOfThePlagioclaseTableNameIt) {
   PairTables tables;
   ReportRequest request = tables.request();

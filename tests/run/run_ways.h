@@ -86,7 +86,7 @@ inline Outcome runOnce(const std::string& input,
     if (shape != nullptr) {
       runBatchPipelined(files, RunSettings{}, notes, *shape);
     } else {
-      runBatchOnOneThread(files, RunSettings{});
+      runBatchOnOneThread(files, RunSettings{}, notes);
     }
   } catch (const InOutError& error) {
     outcome.error = error.what();

@@ -134,8 +134,11 @@ TEST(Vocabulary, AMarkIsZeroInATableAndNamedInATextError) {
   for (const char* mark : kMarks) {
     SCOPED_TRACE(mark);
     double value = 1.0;
+    // Not analysed is told apart from not detected; both are 0.
     EXPECT_EQ(tables::readCell(mark, false, value),
-              tables::CellKind::notDetermined);
+              findAbsenceMark(mark)->meaning == AbsentValue::notAnalysed
+                  ? tables::CellKind::notAnalysed
+                  : tables::CellKind::notDetermined);
     EXPECT_EQ(textProblemFor(mark).cause, "a not-detected mark? write 0");
   }
   // The bare limit is named in a message, but a table refuses it: it does

@@ -161,6 +161,8 @@ TEST(AnalysisReader, TabsTotalIronAsFe2O3PressureAndErrors) {
                       "FeO = Fe2O3t x 0.899812 (2 x 71.85 / 159.7 g/mol)"));
   EXPECT_TRUE(hasNote(reading, "no column for Cr2O3"));
   EXPECT_FALSE(hasNote(reading, "no column for Fe2O3"));
+  // The same iron is not also said to be missing as FeO.
+  EXPECT_FALSE(hasNote(reading, "no column for FeO"));
 }
 
 TEST(AnalysisReader, PeerLibraryColumnsMatchTheTextFormat) {
@@ -270,6 +272,22 @@ TEST(AnalysisReader, TextWhereANumberBelongsIsInvalidInput) {
   EXPECT_EQ(problem.value, "TiO2");
   EXPECT_EQ(problem.text, "rim");
   EXPECT_EQ(problem.cause, "");
+}
+
+// N/A is no detection limit: the note says the cells were not analysed.
+TEST(AnalysisReader, NotAnalysedCellsHaveANoteOfTheirOwn) {
+  const Reading reading = readCsv(
+      "Sample,SiO2,Al2O3,FeO,Cr2O3\na,45,9,14,N/A\nb,45,9,14,n.a.\n"
+      "c,45,9,14,bdl\n");
+  ASSERT_EQ(reading.analyses.size(), 3u);
+  EXPECT_EQ(reading.analyses[0].wt[kCr2O3], 0.0);
+  EXPECT_TRUE(hasNote(reading,
+                      "Cr2O3 (column E): 2 cells not analysed (N/A, n.a.), "
+                      "taken as 0"))
+      << testing::PrintToString(reading.notes);
+  EXPECT_TRUE(hasNote(reading,
+                      "Cr2O3 (column E): 1 cell empty or below "
+                      "detection"));
 }
 
 TEST(AnalysisReader, DecimalCommaWhenAsked) {

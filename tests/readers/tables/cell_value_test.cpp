@@ -49,14 +49,18 @@ TEST(ReadCell, NumbersAsTheEngineReadsThem) {
 }
 
 TEST(ReadCell, BelowDetectionAndEmptyAreNotDetermined) {
-  const char* texts[] = {"",       "   ",  "-",     "--",     "n.d.",
-                         "N.D.",   "nd",   "ND",    "bdl",    "BDL",
-                         "b.d.l.", "bd",   "<0.01", "< 0.02", "<.005",
-                         "<dl",    "<LOD", "n.a.",  "n/a",    "NA"};
+  const char* texts[] = {"",      "   ",    "-",     "--",  "n.d.",   "N.D.",
+                         "nd",    "ND",     "bdl",   "BDL", "b.d.l.", "bd",
+                         "<0.01", "< 0.02", "<.005", "<dl", "<LOD"};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     double value = 0.0;
     EXPECT_EQ(readCell(text, false, value), CellKind::notDetermined);
+  }
+  for (const char* text : {"n.a.", "n/a", "NA", "N/A"}) {
+    SCOPED_TRACE(text);
+    double value = 0.0;
+    EXPECT_EQ(readCell(text, false, value), CellKind::notAnalysed);
   }
 }
 
@@ -72,6 +76,37 @@ TEST(ReadCell, DecimalCommaOnlyWhenAsked) {
   ASSERT_EQ(readCell("45.2", true, value), CellKind::number);
   EXPECT_EQ(value, 45.2);
   EXPECT_EQ(readCell("1.045,2", true, value), CellKind::text);
+  // A point before exactly three digits, after a first group that is no
+  // lone 0, may be a thousands point: such cells are no number.
+  ASSERT_EQ(readCell("0.693", true, value), CellKind::number);
+  EXPECT_EQ(value, 0.693);
+  ASSERT_EQ(readCell("2.5000", true, value), CellKind::number);
+  ASSERT_EQ(readCell("1234.567", true, value), CellKind::number);
+  EXPECT_EQ(readCell("2.500", true, value), CellKind::text);
+  ASSERT_EQ(readCell("2.500", false, value), CellKind::number);
+  EXPECT_EQ(value, 2.5);
+}
+
+// No-break spaces around a number, in UTF-8 or as Windows-1252's A0, are
+// blanks; a no-break space alone is an empty cell.
+TEST(ReadCell, NoBreakSpacesAroundANumberAreBlanks) {
+  for (const char* text : {"40.7\xC2\xA0",
+                           "\xC2\xA0"
+                           "40.7",
+                           " 40.7\xA0 ",
+                           "\xA0"
+                           "40.7"}) {
+    SCOPED_TRACE(text);
+    double value = 0.0;
+    ASSERT_EQ(readCell(text, false, value), CellKind::number);
+    EXPECT_EQ(value, 40.7);
+  }
+  double value = 0.0;
+  EXPECT_EQ(readCell("\xC2\xA0", false, value), CellKind::notDetermined);
+  // The A0 that ends a UTF-8 character ("à" is C3 A0) is not taken off.
+  EXPECT_EQ(readCell("40.7\xC3\xA0", false, value), CellKind::text);
+  EXPECT_EQ(tables::likelyCauseOfText("40\xC2\xA0.7", false),
+            "a non-breaking space in the number");
 }
 
 TEST(ReadCell, TextIsNoNumberWithItsLikelyCause) {
@@ -83,7 +118,16 @@ TEST(ReadCell, TextIsNoNumberWithItsLikelyCause) {
   const Case cases[] = {
       {"14,0", false, "decimal comma?"},
       {"1.045,2", true, "a thousands separator?"},
-      {"=SUM(B2:K2)", false, "a formula without a stored value"},
+      {"2,500", false, "a thousands separator? (or a decimal comma)"},
+      {"-12,345,678", false, "a thousands separator? (or a decimal comma)"},
+      {"1,234.5", false, "a thousands separator? (or a decimal comma)"},
+      {"0,500", false, "decimal comma?"},
+      {"2,50", false, "decimal comma?"},
+      {"2.500", true, "a thousands separator or a decimal point?"},
+      {"1.234.567", true, "a thousands separator or a decimal point?"},
+      {"=SUM(B2:K2)", false,
+       "a formula without a stored value: open and save it in a spreadsheet "
+       "program"},
       {"#DIV/0!", false, "an error value of the spreadsheet"},
       {"rim", false, ""},
       {"12 %", false, ""},

@@ -216,4 +216,82 @@ TEST(OpenTable, WorkbooksAreToldByTheirBytesNotTheirName) {
   EXPECT_FALSE(thermometry::isTableFileName("d.txt"));
 }
 
+// Other spreadsheets are named by their first bytes, and no message quotes
+// their binary bytes.
+TEST(IdentifyInput, OtherSpreadsheetsAreNamedWithoutTheirBytes) {
+  const std::string compound = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 rest";
+  const std::string openDocument =
+      std::string("PK\x03\x04", 4) + std::string(26, '\0') + "mimetype" +
+      "application/vnd.oasis.opendocument.spreadsheetPK";
+  const struct {
+    const char* path;
+    std::string bytes;
+    const char* problem;
+  } cases[] = {
+      {"run.xls", compound,
+       "an Excel 97-2003 workbook: save it as .xlsx or CSV UTF-8"},
+      {"run.csv", compound,
+       "an Excel 97-2003 workbook: save it as .xlsx or CSV UTF-8"},
+      {"locked.xlsx", compound,
+       "a password-protected workbook: save it without a password, as .xlsx "
+       "or CSV UTF-8"},
+      {"run.ods", openDocument,
+       "an OpenDocument spreadsheet (.ods): save it as .xlsx or CSV UTF-8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto problem = tables_testing::problemOf([&] {
+      thermometry::identifyInput(c.path, c.bytes,
+                                 thermometry::InputFormat::automatic);
+    });
+    EXPECT_EQ(problem.problem, c.problem);
+    EXPECT_EQ(problem.text, "");
+  }
+}
+
+// Excel's "Unicode Text": UTF-16 with a byte-order mark, tabs between the
+// cells, in either byte order; read as the same characters in UTF-8.
+std::string utf16(std::u16string_view text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+TEST(OpenTable, UnicodeTextIsReadAsItsCharacters) {
+  EXPECT_EQ(thermometry::identifyInput("sheet.txt", utf16(u"S", false),
+                                       thermometry::InputFormat::automatic),
+            thermometry::InputKind::delimitedTable);
+  EXPECT_EQ(thermometry::identifyInput("sheet.txt", utf16(u"S", true),
+                                       thermometry::InputFormat::text),
+            thermometry::InputKind::text);
+  const std::u16string text =
+      u"Sample\tSiO2\tAl2O3\tFeO\r\nGr\u00FCn \U0001D6FC\t40.7\t14\t10.6\r\n";
+  const Rows expected = csvRows(
+      "Sample\tSiO2\tAl2O3\tFeO\r\nGr\xC3\xBCn \xF0\x9D\x9B\xBC\t40.7\t14\t"
+      "10.6\r\n");
+  testing_support::TemporaryFolder folder;
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian);
+    const std::string path = folder.file("unicode.txt");
+    testing_support::writeFileBytes(path, utf16(text, bigEndian));
+    auto reader = tables::openTable(path);
+    EXPECT_EQ(tables_testing::readRows(*reader), expected);
+  }
+  // A lone surrogate is U+FFFD, and a last odd byte is dropped.
+  const std::string path = folder.file("broken.txt");
+  testing_support::writeFileBytes(
+      path, utf16(u"Sample,SiO2,Al2O3,FeO\nA", false) + std::string("\x00\xD8"
+                                                                    "B\x00"
+                                                                    "!",
+                                                                    5));
+  auto reader = tables::openTable(path);
+  EXPECT_EQ(tables_testing::readRows(*reader).back().cells.front(),
+            "A\xEF\xBF\xBD"
+            "B");
+}
+
 }  // namespace

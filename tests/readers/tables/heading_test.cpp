@@ -114,6 +114,10 @@ TEST(ClassifyHeading, PlagioclaseNamesPressure) {
       {"P_MPa", K::pressure},
       {"P_GPa", K::pressure},
       {"P_kbar_err", K::pressure, 0, I::asGiven, true},
+      {"Mineral", K::mineral},
+      {"Phase", K::mineral},
+      {"Min", K::mineral},
+      {" MINERAL ", K::mineral},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.heading);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "base/notes.h"
 #include "base/sample_record.h"
 #include "outputs/results_table.h"
+#include "readers/open_input.h"
 #include "run/run_batch.h"
 #include "science/formula.h"
 #include "science/plagioclase.h"
@@ -346,6 +348,102 @@ TEST_F(Pairing, AnAmphiboleWithoutPartnerIsAnError) {
                                           plagioclases),
             std::string::npos);
   EXPECT_EQ(outcome.samples.size(), 1u) << "A1 was written before";
+}
+
+// The table that lacks the --pair-by column is the one named.
+TEST_F(Pairing, AMissingPairingColumnNamesItsTable) {
+  writeFileBytes(plagioclases,
+                 "Name,SiO2,Al2O3,CaO,Na2O,K2O\nA1,46.8,34.2,17.1,1.61,0.05\n");
+  InputOptions options;
+  options.plagioclaseFile = plagioclases;
+  options.table.analysis.pairColumn = "Grain";
+  const Outcome outcome = runTable(amphiboles, options);
+  ASSERT_TRUE(outcome.problem.has_value());
+  EXPECT_EQ(outcome.problem->problem,
+            "no column headed 'Grain' (--pair-by) in the plagioclase table");
+}
+
+// A row whose X(ab) cell is empty, in a table that has the column.
+TEST(TableRuns, AnEmptyXabCellIsNamedAsSuch) {
+  TemporaryFolder folder;
+  const std::string path = folder.file("empty-xab.csv");
+  writeFileBytes(path, "Sample," + std::string(kOxideHeadings) + ",XAb\n" +
+                           "a," + std::string(kWorkedOxides) + ",0.65\n" +
+                           "b," + std::string(kWorkedOxides) + ",\n");
+  const Outcome outcome = runTable(path);
+  ASSERT_TRUE(outcome.problem.has_value());
+  EXPECT_EQ(outcome.problem->sample, "b");
+  EXPECT_EQ(outcome.problem->problem,
+            "its plagioclase cells are empty (X(ab), X(an) or the plagioclase "
+            "oxides)");
+}
+
+// Probe software exports every spot of a run in one table: the Mineral
+// column tells the amphibole rows, which are the analyses, from the
+// plagioclase rows, which are their partners; other minerals are skipped.
+// The fixture, copied where its report may be written.
+std::string mixedTable(TemporaryFolder& folder) {
+  const std::string path = folder.file("mixed-minerals.csv");
+  writeFileBytes(
+      path, readFileBytes(tables_testing::tableFile("mixed-minerals.csv")));
+  return path;
+}
+
+TEST(MixedTable, PlagioclaseRowsPairWithTheAmphiboleRows) {
+  TemporaryFolder folder;
+  const std::string table = mixedTable(folder);
+  InputOptions options;
+  options.table.analysis.pairColumn = "Grain";
+  const Outcome outcome = runTable(table, options);
+  ASSERT_EQ(outcome.error, "");
+  ASSERT_EQ(outcome.samples.size(), 2u);
+  EXPECT_EQ(outcome.samples[0].sample.name, "1 / 2");
+  EXPECT_EQ(outcome.samples[1].sample.name, "4 / 5");
+  EXPECT_EQ(outcome.samples[0].sample.wt[kSiO2], 40.7);
+  // Row 2 is the An 85 plagioclase of the pairing tests above.
+  EXPECT_EQ(outcome.samples[0].sample.plagioclase, PlagioclaseSource::kOxides);
+  EXPECT_NEAR(*outcome.samples[0].sample.xan, 0.851890, 5e-6);
+  const std::string notes = noteTexts(outcome);
+  EXPECT_NE(notes.find("2 rows of other minerals than amphibole and "
+                       "plagioclase (Bt, Ilm) skipped"),
+            std::string::npos)
+      << notes;
+  EXPECT_NE(notes.find("paired with the table's 2 plagioclase rows of the "
+                       "same Grain"),
+            std::string::npos)
+      << notes;
+
+  // --check tells how the rows split.
+  NoteList checkNotes;
+  const std::unique_ptr<SampleSource> source =
+      openSampleSource(table, options, checkNotes);
+  SampleRecord sample;
+  while (source->nextSample(sample)) {
+  }
+  source->close();
+  bool told = false;
+  for (const ColumnUse& use : source->columnUses()) {
+    if (use.heading != "Mineral") continue;
+    told = true;
+    EXPECT_EQ(use.use,
+              "the mineral of each row: 2 amphibole, 2 plagioclase, 2 other "
+              "(Bt, Ilm) rows");
+  }
+  EXPECT_TRUE(told);
+  // The --pair-by column is read, as the key.
+  EXPECT_EQ(notes.find("Grain (column C): ignored"), std::string::npos);
+  EXPECT_EQ(source->columnUses()[2].use, "the pairing key (--pair-by)");
+}
+
+TEST(MixedTable, AnAmphiboleWithoutPartnerNamesTheTablesPlagioclaseRows) {
+  TemporaryFolder folder;
+  const Outcome outcome = runTable(mixedTable(folder));
+  EXPECT_EQ(outcome.error, "Invalid input");
+  ASSERT_TRUE(outcome.problem.has_value());
+  EXPECT_EQ(outcome.problem->sample, "1");
+  EXPECT_EQ(outcome.problem->problem,
+            "has no plagioclase of the same name among the plagioclase rows "
+            "of this table");
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ std::string buildWorkbook(const std::vector<Sheet>& sheets,
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     const std::string number = std::to_string(i + 1);
     list += "<sheet name=\"" + sheets[i].name + "\" sheetId=\"" + number +
-            "\" r:id=\"rId" + number + "\"/>";
+            "\"" + (sheets[i].hidden ? " state=\"hidden\"" : "") +
+            " r:id=\"rId" + number + "\"/>";
     workbookRelationships +=
         "<Relationship Id=\"rId" + number + "\" Type=\"" + relationshipType +
         "/worksheet\" Target=\"worksheets/sheet" + number + ".xml\"/>";

@@ -126,6 +126,7 @@ std::string buildWorkbook(const std::string& sheetXml,
 struct Sheet {
   std::string name;
   std::string xml;
+  bool hidden = false;  // state="hidden" in the workbook's sheet list
 };
 
 // A workbook of those sheets in tab order, and the shared strings.

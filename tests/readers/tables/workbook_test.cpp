@@ -14,6 +14,7 @@
 #include "base/inout_error.h"
 #include "base/notes.h"
 #include "files/byte_files.h"
+#include "readers/tables/date_styles.h"
 #include "readers/tables/open_table.h"
 #include "readers/tables/sheet_search.h"
 #include "readers/tables/xlsx_reader.h"
@@ -170,6 +171,148 @@ TEST(Workbook, TheSearchStopsAfterItsBound) {
   problem = problemOf([&] { search(workbookOfSheets(3, 1), "S2"); });
   EXPECT_NE(problem.problem.find("no row names at least three amphibole"),
             std::string::npos);
+}
+
+// What the user sees is what is read: a hidden sheet (raw data kept behind
+// the corrected one) is passed over unless --sheet names it, and the notes
+// name the sheet read.
+TEST(Workbook, HiddenSheetsAreSkippedAndTheSheetReadIsNamed) {
+  const std::string bytes =
+      buildWorkbook({{"Raw", analysesSheet("raw"), true},
+                     {"Info", notesSheet(0)},
+                     {"Corrected", analysesSheet("corrected")}},
+                    "<sst><si><t>note a</t></si></sst>");
+  const Search found = search(bytes);
+  EXPECT_EQ(found.names, (std::vector<std::string>{"corrected"}));
+  ASSERT_FALSE(found.notes.empty());
+  EXPECT_EQ(found.notes.front(),
+            "hidden sheet 'Raw' skipped; sheet 'Info' has no header row; read "
+            "sheet 'Corrected', the first visible one with a header row "
+            "(--sheet picks another)");
+  const Search named = search(bytes, "Raw");
+  EXPECT_EQ(named.names, (std::vector<std::string>{"raw"}));
+  EXPECT_EQ(named.notes.front(),
+            "sheet 'Raw' read, as --sheet asks, though the workbook hides it");
+  EXPECT_EQ(search(workbookOfSheets(3, 1)).notes.front(), "sheet 'S1' read");
+}
+
+// A sheet whose SiO2 is given twice, the first column hidden, and whose
+// rows 3 and 5 a filter hides.
+std::string hiddenCellsSheet() {
+  const auto text = [](const char* t) {
+    return std::string("<c t=\"inlineStr\"><is><t>") + t + "</t></is></c>";
+  };
+  const auto number = [](const char* v) {
+    return std::string("<c><v>") + v + "</v></c>";
+  };
+  std::string rows = "<row r=\"1\">" + text("Sample") + text("SiO2") +
+                     text("SiO2") + text("Al2O3") + text("CaO") + text("K2O") +
+                     "</row>";
+  const char* hidden[] = {"", "", " hidden=\"1\"", "", " hidden=\"true\""};
+  for (int r = 2; r <= 5; ++r) {
+    const std::string name = "a" + std::to_string(r);
+    rows += "<row r=\"" + std::to_string(r) + "\"" + hidden[r - 1] + ">" +
+            text(name.c_str()) + number("99") + number("45") + number("9") +
+            number("11") + number("0.5") + "</row>";
+  }
+  return "<worksheet><autoFilter ref=\"A1:F5\"/><cols><col min=\"2\" "
+         "max=\"2\" width=\"0\" hidden=\"1\"/><col min=\"6\" max=\"6\" "
+         "hidden=\"1\"/></cols><sheetData>" +
+         rows + "</sheetData></worksheet>";
+}
+
+TEST(Workbook, AVisibleColumnWinsAndRowsAFilterHidesAreSkipped) {
+  const auto workbook = tables::Workbook::openBytes(
+      buildWorkbook(std::vector<Sheet>{{"Sheet1", hiddenCellsSheet()}}));
+  thermometry::NoteList notes;
+  const auto reader = tables::openWorkbookAnalyses(*workbook, {}, {}, notes);
+  std::vector<std::string> names;
+  tables::TableAnalysis analysis;
+  while (reader->next(analysis)) {
+    names.push_back(analysis.name);
+    EXPECT_EQ(analysis.wt[thermometry::kSiO2], 45.0);
+    EXPECT_EQ(analysis.wt[thermometry::kK2O], 0.5);
+  }
+  reader->close();
+  EXPECT_EQ(names, (std::vector<std::string>{"a2", "a4"}));
+  std::string all;
+  for (const thermometry::Note& note : notes.all()) all += note.text + "\n";
+  EXPECT_NE(all.find("SiO2 (column B): a hidden column for SiO2, not used; "
+                     "the visible SiO2 (column C) is read"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("K2O (column F): hidden in the sheet, but read: no "
+                     "visible column gives K2O"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("2 rows hidden in sheet 'Sheet1' (by a filter or by "
+                     "hand) skipped, as the sheet shows it: rows 3, 5"),
+            std::string::npos)
+      << all;
+}
+
+// Files written by scripts store a formula with no value, or with an empty
+// <v/>: the cell is named as such, not read as empty.
+TEST(Workbook, AFormulaWithoutItsValueIsNamed) {
+  const std::string sheet = sheetXml(
+      "<row r=\"1\"><c t=\"inlineStr\"><is><t>Sample</t></is></c>"
+      "<c t=\"inlineStr\"><is><t>SiO2</t></is></c>"
+      "<c t=\"inlineStr\"><is><t>Al2O3</t></is></c>"
+      "<c t=\"inlineStr\"><is><t>CaO</t></is></c></row>"
+      "<row r=\"2\"><c t=\"inlineStr\"><is><t>a</t></is></c>"
+      "<c><v>45</v></c><c><f>B2/5</f><v></v></c><c><v>11</v></c></row>");
+  const auto problem = problemOf([&] { search(buildWorkbook(sheet)); });
+  EXPECT_EQ(problem.text, "=B2/5");
+  EXPECT_EQ(problem.cause,
+            "a formula without a stored value: open and save it in a "
+            "spreadsheet program");
+}
+
+// A date cell used as a name is the date the spreadsheet shows: the
+// built-in format 14, and a custom "dd.mm.yyyy hh:mm".
+TEST(Workbook, ADateCellUsedAsANameIsTheDateShown) {
+  const std::string relationships =
+      "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  const std::string sheet = sheetXml(
+      "<row r=\"1\"><c t=\"inlineStr\"><is><t>Date</t></is></c>"
+      "<c t=\"inlineStr\"><is><t>SiO2</t></is></c>"
+      "<c t=\"inlineStr\"><is><t>Al2O3</t></is></c>"
+      "<c t=\"inlineStr\"><is><t>CaO</t></is></c></row>"
+      "<row r=\"2\"><c s=\"1\"><v>45292</v></c><c><v>45</v></c>"
+      "<c><v>9</v></c><c><v>11</v></c></row>"
+      "<row r=\"3\"><c s=\"2\"><v>45292.5625</v></c><c s=\"0\"><v>45</v></c>"
+      "<c><v>9</v></c><c><v>11</v></c></row>"
+      "<row r=\"4\"><c s=\"1\"><v>59</v></c><c><v>45</v></c>"
+      "<c><v>9</v></c><c><v>11</v></c></row>");
+  const std::string styles =
+      "<styleSheet><numFmts count=\"1\"><numFmt numFmtId=\"164\" "
+      "formatCode=\"dd.mm.yyyy hh:mm\"/></numFmts><cellStyleXfs><xf "
+      "numFmtId=\"14\"/></cellStyleXfs><cellXfs><xf numFmtId=\"0\"/><xf "
+      "numFmtId=\"14\"/><xf numFmtId=\"164\"/></cellXfs></styleSheet>";
+  const std::string bytes = tables_testing::buildZip(
+      {{"_rels/.rels",
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
+        "2006/relationships\"><Relationship Id=\"rId1\" Type=\"" +
+            relationships +
+            "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+       {"xl/workbook.xml", "<workbook xmlns:r=\"" + relationships +
+                               "\"><sheets><sheet name=\"S\" sheetId=\"1\" "
+                               "r:id=\"rId1\"/></sheets></workbook>"},
+       {"xl/_rels/workbook.xml.rels",
+        "<Relationships><Relationship Id=\"rId1\" Type=\"" + relationships +
+            "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship "
+            "Id=\"rId2\" Type=\"" +
+            relationships +
+            "/styles\" Target=\"styles.xml\"/></Relationships>"},
+       {"xl/worksheets/sheet1.xml", sheet},
+       {"xl/styles.xml", styles}});
+  EXPECT_EQ(search(bytes).names,
+            (std::vector<std::string>{"2024-01-01", "2024-01-01 13:30",
+                                      "1900-02-28"}));
+  EXPECT_EQ(tables::dateText(60), "1900-02-29");
+  EXPECT_EQ(tables::dateText(61), "1900-03-01");
+  EXPECT_EQ(tables::dateText(1), "1900-01-01");
+  EXPECT_EQ(tables::dateText(-1), "");
 }
 
 }  // namespace

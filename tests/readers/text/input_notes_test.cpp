@@ -102,6 +102,9 @@ constexpr MistakeCase kMistakes[] = {
     {"sample-column-heading.txt", "'Sample' matches no oxide", 2},
     {"sample-column-heading.txt", "the header line goes on", 2},
     {"ten-headings.txt", "fewer than eleven headings, so 'amph'", 4},
+    {"no-break-space.txt", "(a non-breaking space beside the number", 3},
+    {"no-break-space-cp1252.txt", "(a non-breaking space beside the number",
+     3},
 };
 // clang-format on
 
