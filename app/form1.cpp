@@ -1,8 +1,6 @@
 // The main window and its three commands.
 #include "app/form1.h"
 
-#include "app/path_text.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -21,6 +19,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -28,6 +27,7 @@
 #include <string>
 #include <utility>
 
+#include "app/path_text.h"
 #include "app/shell_files.h"
 #include "app/start_folder.h"
 #include "app/window_placement.h"
@@ -47,6 +47,8 @@ constexpr QRect kRunBounds(8, 16, 75, 22);
 constexpr QRect kExitBounds(96, 16, 75, 22);
 constexpr QRect kSaveAsBounds(480, 16, 75, 22);
 const QColor kMaroon(128, 0, 0);
+// How often the caption tells a Run's progress.
+constexpr int kProgressMilliseconds = 250;
 
 // Fonts are asked for by family and glyph height; fontconfig substitutes a
 // family that is not installed, guided by the style hint.
@@ -69,6 +71,25 @@ QFont pitchedFont(const char* family, int pixels, bool fixedPitch) {
                          fixedPitch ? QFont::TypeWriter : QFont::SansSerif);
   font.setFixedPitch(fixedPitch);
   return font;
+}
+
+// "Tavrix - " and the file-name part of the path.
+QString captionForFile(const std::string& path) {
+  QString caption = QString::fromLatin1(kCaptionPrefix);
+  caption += fromBytes(fileNamePart(path));
+  // Qt reads "[*]" in a title as the modified-marker placeholder; doubled,
+  // it shows as itself.
+  caption.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+  return caption;
+}
+
+// 412000 as "412,000", whatever the locale: the caption is English.
+QString groupedThousands(std::int64_t count) {
+  QString digits = QString::number(count);
+  for (qsizetype at = digits.size() - 3; at > 0; at -= 3) {
+    digits.insert(at, QLatin1Char(','));
+  }
+  return digits;
 }
 
 [[noreturn]] void endProgramNow(int status) {
@@ -105,6 +126,11 @@ TForm1::TForm1(std::string programDirectory, QString applicationTitle,
                                       : std::function<void(RunJob&)>(runJob);
   runSteps_.openReport =
       seams.openReport ? std::move(seams.openReport) : openReportFile;
+
+  progressTimer_ = new QTimer(this);
+  progressTimer_->setInterval(kProgressMilliseconds);
+  connect(progressTimer_, &QTimer::timeout, this,
+          [this] { showRunProgress(); });
 
   connect(Run, &QPushButton::clicked, this,
           [this] { guarded(&TForm1::RunClick); });
@@ -157,7 +183,7 @@ void TForm1::buildComponents() {
   Exit->setObjectName("Exit");
   Exit->setGeometry(kExitBounds);
 
-  Memo1 = new QPlainTextEdit(this);
+  Memo1 = new ReportEdit(this);
   Memo1->setObjectName("Memo1");
   Memo1->setGeometry(0, kStripHeight, kFormBounds.width(),
                      kFormBounds.height() - kStripHeight);
@@ -232,7 +258,11 @@ void TForm1::moveEvent(QMoveEvent* event) {
 void TForm1::closeEvent(QCloseEvent* event) {
   // Close ends the program as always; a run still going stops at its next
   // sample, leaving the samples written so far in the report file.
-  if (worker_) worker_->requestStop();
+  if (worker_) {
+    worker_->requestStop();
+    progressTimer_->stop();
+    setWindowTitle(captionBeforeRun_);
+  }
   QWidget::closeEvent(event);
 }
 
@@ -254,8 +284,9 @@ void TForm1::guarded(void (TForm1::*command)()) {
   }
 }
 
-void TForm1::showFailure(const std::exception_ptr& failure) {
-  const FailureReport report = describeFailure(failure);
+void TForm1::showFailure(const std::exception_ptr& failure,
+                         const FailureContext& context) {
+  const FailureReport report = describeFailure(failure, context);
   if (errorPrompt_->show(applicationTitle_, report.text, report.detail) ==
       PromptAnswer::Abort) {
     endProgram_(0);
@@ -279,11 +310,20 @@ void TForm1::RunClick() {
   request.createReport = createReport_;
   // Spreadsheets and probe exports are read as the command line reads them.
   auto job = std::make_unique<RunJob>();
-  job->files = thermometry::openRunFiles(request, job->notes);
+  try {
+    job->files = thermometry::openRunFiles(request, job->notes);
+  } catch (...) {
+    // The prompt names the file that failed: the text area behind it still
+    // shows the previous Run's report.
+    showFailure(std::current_exception(), {inputPath, reportPath, inputPath});
+    return;
+  }
   startRun(std::move(job));
 }
 
 void TForm1::startRun(std::unique_ptr<RunJob> job) {
+  // The Run replaces the text a copy would be reading.
+  Memo1->cancelCopy();
   setBusy(true);
   // The worker's calls come back to this thread as queued events, in order.
   RunProgress progress;
@@ -300,6 +340,24 @@ void TForm1::startRun(std::unique_ptr<RunJob> job) {
   worker_ =
       std::make_unique<RunWorker>(std::move(job), reportPath, runSteps_,
                                   Memo1->font(), thread(), std::move(progress));
+  captionBeforeRun_ = windowTitle();
+  showRunProgress();
+  progressTimer_->start();
+}
+
+void TForm1::showRunProgress() {
+  if (!worker_) return;
+  const RunCounts& counts = worker_->counts();
+  QString caption = captionForFile(inputPath);
+  caption += QStringLiteral(": %1 samples")
+                 .arg(groupedThousands(counts.samples.load()));
+  const std::int64_t reportBytes = counts.reportBytes.load();
+  if (reportBytes > 0) {
+    const std::int64_t read = counts.reportBytesRead.load();
+    caption += QStringLiteral(", showing the report %1%")
+                   .arg(std::min<std::int64_t>(100, read * 100 / reportBytes));
+  }
+  setWindowTitle(caption);
 }
 
 void TForm1::batchDone() {
@@ -311,6 +369,9 @@ void TForm1::batchDone() {
 
 void TForm1::finishRun(RunOutcome outcome) {
   worker_.reset();  // its thread has made its last call
+  progressTimer_->stop();
+  // As before the Run unless it shows a report, which names the caption.
+  setWindowTitle(captionBeforeRun_);
   finishing_ = true;
   setBusy(false);
   // Called from the event loop: nothing may leave it by an exception.
@@ -319,8 +380,12 @@ void TForm1::finishRun(RunOutcome outcome) {
       case RunOutcome::End::Stopped:
         break;
       case RunOutcome::End::BatchFailed:
+        showFailure(outcome.failure,
+                    {inputPath, reportPath, inputPath, outcome.samplesWritten});
+        break;
       case RunOutcome::End::LoadingFailed:
-        showFailure(outcome.failure);
+        // Reading the report back: an error without a file is the report's.
+        showFailure(outcome.failure, {inputPath, reportPath, reportPath});
         break;
       case RunOutcome::End::Shown:
         showReport(std::move(outcome.report));
@@ -391,12 +456,7 @@ bool TForm1::reportUnedited() const {
 }
 
 void TForm1::setCaptionForFile(const std::string& path) {
-  QString caption = QString::fromLatin1(kCaptionPrefix);
-  caption += fromBytes(fileNamePart(path));
-  // Qt reads "[*]" in a title as the modified-marker placeholder; doubled,
-  // it shows as itself.
-  caption.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
-  setWindowTitle(caption);
+  setWindowTitle(captionForFile(path));
 }
 
 }  // namespace tavrix

@@ -13,6 +13,7 @@
 #include "app/error_prompt.h"
 #include "app/file_dialog.h"
 #include "app/notes_prompt.h"
+#include "app/report_edit.h"
 #include "app/report_text.h"
 #include "app/run_worker.h"
 #include "files/byte_files.h"
@@ -20,9 +21,9 @@
 
 class QFrame;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QTextDocument;
+class QTimer;
 
 namespace tavrix {
 
@@ -75,7 +76,7 @@ class TForm1 : public QWidget {
   QPushButton* Run;
   QPushButton* Exit;
   QPushButton* SaveAs;
-  QPlainTextEdit* Memo1;
+  ReportEdit* Memo1;
   std::unique_ptr<FileDialog> OpenDialog1;
   std::unique_ptr<FileDialog> SaveDialog1;
 
@@ -97,13 +98,15 @@ class TForm1 : public QWidget {
   void placeOnScreen();
   void checkPlacementOnceFramed();
   void guarded(void (TForm1::*command)());
-  void showFailure(const std::exception_ptr& failure);
+  void showFailure(const std::exception_ptr& failure,
+                   const FailureContext& context = {});
   void startRun(std::unique_ptr<RunJob> job);
   void batchDone();
   void finishRun(RunOutcome outcome);
   void setBusy(bool busy);
   void showReport(std::unique_ptr<ReportText> report);
   void setCaptionForFile(const std::string& path);
+  void showRunProgress();
   bool reportUnedited() const;
 
   QString applicationTitle_;
@@ -117,6 +120,10 @@ class TForm1 : public QWidget {
   bool busy_ = false;
   bool placedWithFrame_ = false;  // checked against the real frame
   QPointer<QWidget> focusBeforeRun_;
+  // The caption tells how far a Run has got; it is put back when the Run
+  // ends without a report.
+  QTimer* progressTimer_ = nullptr;
+  QString captionBeforeRun_;
   // The document of the last report shown (a child of Memo1), and while the
   // text area shows it, what an unedited Save As needs to write the
   // report's bytes back (its kept lines and final line feed).
