@@ -8,12 +8,15 @@
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -92,6 +95,19 @@ QString groupedThousands(std::int64_t count) {
   return digits;
 }
 
+// What F1 tells: the version, where the documentation is, the keys.
+QString aboutText() {
+  return QStringLiteral(
+      "Tavrix " TAVRIX_VERSION
+      "\nHornblende-plagioclase thermometry (Holland & Blundy 1994) on "
+      "amphibole formulae of 23 oxygens.\n\n"
+      "Documentation, with the program's sources: README.md (inputs, "
+      "tables, the command line tavrix-batch), docs/window.md (this "
+      "window), docs/barometers.md and docs/monte_carlo.md.\n\n"
+      "Keys: Ctrl+O Run, Ctrl+S Save As, Ctrl+Q Close, Ctrl+F find in the "
+      "report, F3 find the next, F1 this note.");
+}
+
 [[noreturn]] void endProgramNow(int status) {
   std::fflush(nullptr);
   std::_Exit(status);
@@ -131,6 +147,12 @@ TForm1::TForm1(std::string programDirectory, QString applicationTitle,
   progressTimer_->setInterval(kProgressMilliseconds);
   connect(progressTimer_, &QTimer::timeout, this,
           [this] { showRunProgress(); });
+
+  askFindText_ = seams.askFindText ? std::move(seams.askFindText)
+                                   : [this](const QString& last) {
+                                       return askFindText(last);
+                                     };
+  addShortcuts();
 
   connect(Run, &QPushButton::clicked, this,
           [this] { guarded(&TForm1::RunClick); });
@@ -206,6 +228,59 @@ void TForm1::buildComponents() {
   setTabOrder(Exit, Memo1);
   setTabOrder(Memo1, SaveAs);
   Run->setFocus();
+}
+
+void TForm1::addShortcuts() {
+  // The window's own keys; the buttons' captions stay as designed, without
+  // mnemonics. Ctrl+O and Ctrl+S press the buttons, so a Run in progress
+  // (buttons disabled) ignores them as it ignores clicks.
+  const auto add = [this](const QKeySequence& keys,
+                          const std::function<void()>& action) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, action);
+  };
+  add(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { Run->click(); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveAs->click(); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { Exit->click(); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { FindClick(); });
+  add(QKeySequence(Qt::Key_F3), [this] { FindNext(); });
+  add(QKeySequence(Qt::Key_F1), [this] { AboutClick(); });
+}
+
+std::optional<QString> TForm1::askFindText(const QString& last) {
+  bool confirmed = false;
+  const QString text = QInputDialog::getText(
+      this, applicationTitle_, QStringLiteral("Find in the report:"),
+      QLineEdit::Normal, last, &confirmed);
+  if (!confirmed) return std::nullopt;
+  return text;
+}
+
+void TForm1::FindClick() {
+  const std::optional<QString> text = askFindText_(findText_);
+  if (!text || text->isEmpty()) return;
+  findText_ = *text;
+  FindNext();
+}
+
+void TForm1::FindNext() {
+  if (findText_.isEmpty()) {
+    FindClick();
+    return;
+  }
+  // From the cursor on, then once more from the top; the match is selected
+  // and scrolled into view. Nothing found: the cursor stays, a beep says so.
+  if (Memo1->find(findText_)) return;
+  const QTextCursor before = Memo1->textCursor();
+  Memo1->moveCursor(QTextCursor::Start);
+  if (Memo1->find(findText_)) return;
+  Memo1->setTextCursor(before);
+  QApplication::beep();
+}
+
+void TForm1::AboutClick() {
+  notesPrompt_->show(applicationTitle_, aboutText());
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -439,6 +514,11 @@ void TForm1::SaveAsClick() {
     writeDocumentText(*document, unedited, write);
   });
   setCaptionForFile(path);
+  // Back to the text, at its start and with nothing selected: the focus
+  // left on Save As let the arrow keys carry the next keystroke into the
+  // report's first line.
+  Memo1->moveCursor(QTextCursor::Start);
+  Memo1->setFocus();
 }
 
 void TForm1::showReport(std::unique_ptr<ReportText> report) {

@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/error_prompt.h"
@@ -35,6 +36,8 @@ struct ShellSeams {
   std::unique_ptr<FileDialog> saveDialog;
   std::unique_ptr<ErrorPrompt> errorPrompt;
   std::unique_ptr<NotesPrompt> notesPrompt;
+  // Asks for the text to find, proposing the last one; nothing: cancelled.
+  std::function<std::optional<QString>(const QString& last)> askFindText;
   // Ends the program at once with the given status (Abort in the prompt).
   std::function<void(int status)> endProgram;
   // Creates or empties the report file (never the input itself); called on
@@ -66,6 +69,13 @@ class TForm1 : public QWidget {
   void ExitClick();
   void SaveAsClick();
 
+  // Keyboard commands besides the buttons' own: Ctrl+F asks for a text and
+  // finds it in the report from the cursor on, F3 finds the next, F1 tells
+  // the version and where the documentation is.
+  void FindClick();
+  void FindNext();
+  void AboutClick();
+
   // From the start of a Run's worker until the Run has shown its report,
   // its notes or its failure. Run, Save As and editing are blocked then.
   bool runInProgress() const { return worker_ != nullptr || finishing_; }
@@ -95,6 +105,8 @@ class TForm1 : public QWidget {
 
  private:
   void buildComponents();
+  void addShortcuts();
+  std::optional<QString> askFindText(const QString& last);
   void placeOnScreen();
   void checkPlacementOnceFramed();
   void guarded(void (TForm1::*command)());
@@ -124,6 +136,8 @@ class TForm1 : public QWidget {
   // ends without a report.
   QTimer* progressTimer_ = nullptr;
   QString captionBeforeRun_;
+  std::function<std::optional<QString>(const QString&)> askFindText_;
+  QString findText_;  // the text Ctrl+F asked for last
   // The document of the last report shown (a child of Memo1), and while the
   // text area shows it, what an unedited Save As needs to write the
   // report's bytes back (its kept lines and final line feed).
