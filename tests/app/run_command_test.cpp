@@ -460,3 +460,30 @@ TEST_F(GermanNumbers, RunWritesTheSameReportAsUnderC) {
 
 }  // namespace
 }  // namespace tavrix::testing
+
+namespace tavrix::testing {
+namespace {
+
+// A report picked in the open dialog: told as such, naming the file, the
+// window and the folder as they were.
+TEST(RunCommand, AReportPickedAsTheInputIsToldAsSuch) {
+  Harness h;
+  h.write("in.txt", kWorkedExample);
+  h.run(h.qpath("in.txt"));
+  const std::string memo = h.memoText();
+  const QString caption = h.caption();
+  const std::vector<std::string> before = h.listing();
+  h.run(h.qpath("in_o.txt"));
+  ASSERT_EQ(h.prompt->shown.size(), 1u);
+  EXPECT_EQ(h.prompt->shown[0].text, promptText("Invalid input"));
+  EXPECT_EQ(h.prompt->shown[0].detail,
+            QString::fromStdString(
+                "The input " + h.path("in_o.txt") +
+                ", this is a report written by Tavrix, not an input"));
+  EXPECT_EQ(h.listing(), before) << "no report of the report";
+  EXPECT_EQ(h.memoText(), memo);
+  EXPECT_EQ(h.caption(), caption);
+}
+
+}  // namespace
+}  // namespace tavrix::testing
