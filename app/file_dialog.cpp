@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/window_placement.h"
+
 namespace tavrix {
 
 namespace {
@@ -47,9 +49,6 @@ class HideReports final : public QSortFilterProxyModel {
  private:
   bool hiding_ = true;
 };
-
-// Room kept for the window manager's frame and title bar.
-constexpr int kFrameRoom = 48;
 
 }  // namespace
 
@@ -125,8 +124,8 @@ void QtFileDialog::fitToScreen() {
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect available = screen->availableGeometry();
-  const QSize most(available.width() - kFrameRoom,
-                   available.height() - kFrameRoom);
+  // Room is left for the window manager's frame and title bar.
+  const QSize most = available.marginsRemoved(kAssumedFrame).size();
   dialog_->setMinimumSize(
       std::min(dialog_->minimumSizeHint().width(), most.width()),
       std::min(dialog_->minimumSizeHint().height(), most.height()));
@@ -136,16 +135,11 @@ void QtFileDialog::fitToScreen() {
           : dialog_->sizeHint();
   size = size.boundedTo(most);
   dialog_->resize(size);
-  QRect placed(QPoint(), size);
-  placed.moveCenter(parent_ != nullptr ? parent_->window()->geometry().center()
-                                       : available.center());
-  const int left = available.left() + kFrameRoom / 2;
-  const int top = available.top() + kFrameRoom / 2;
-  placed.moveLeft(std::clamp(placed.left(), left,
-                             std::max(left, available.right() - size.width())));
-  placed.moveTop(std::clamp(placed.top(), top,
-                            std::max(top, available.bottom() - size.height())));
-  dialog_->move(placed.topLeft());
+  // Centred on the window, wholly on the screen, frame and all.
+  QRect centred(QPoint(), size);
+  centred.moveCenter(parent_ != nullptr ? parent_->window()->geometry().center()
+                                        : available.center());
+  dialog_->setGeometry(placeOnScreen(centred, kAssumedFrame, available));
 }
 
 void QtFileDialog::prepareForShowing() {

@@ -20,15 +20,18 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/window_placement.h"
+
 namespace tavrix {
 
 namespace {
 
-// Room kept for the window manager's frame and title bar.
-constexpr int kFrameRoom = 48;
 // Text wider than this wraps; narrower text sets the box's width.
 constexpr int kWidestText = 760;
 constexpr int kNarrowestText = 280;
+// The text area lays out a little narrower than the font's advances add
+// up to: a line measured to fit must not wrap.
+constexpr int kSlack = 16;
 
 int widestLine(const QFontMetrics& metrics, const QString& text) {
   int widest = 0;
@@ -76,6 +79,7 @@ PromptBox::PromptBox(QWidget* parent, Icon icon, const QString& title,
     cursor.insertBlock();
   }
   cursor.insertText(text, QTextCharFormat());
+  body_->moveCursor(QTextCursor::Start);  // a long text is read from its top
 
   auto* buttons = new QDialogButtonBox;
   ok_ = buttons->addButton(QDialogButtonBox::Ok);
@@ -111,8 +115,8 @@ void PromptBox::fitToScreen() {
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect available = screen->availableGeometry();
-  const QSize most(available.width() - kFrameRoom,
-                   available.height() - kFrameRoom);
+  // Room is left for the window manager's frame and title bar.
+  const QSize most = available.marginsRemoved(kAssumedFrame).size();
 
   // The text's own width where it fits, wrapped where it does not; as tall
   // as the text where that fits, scrolled where it does not.
@@ -123,7 +127,7 @@ void PromptBox::fitToScreen() {
   const int widest =
       std::max(widestLine(metrics, text_), widestLine(metrics, detail_));
   const int textWidth = std::clamp(
-      widest + margins, kNarrowestText,
+      widest + margins + kSlack, kNarrowestText,
       std::max(kNarrowestText,
                std::min(kWidestText, most.width() - chrome - scrollBar)));
   // Measured on a copy: the text area sets its own text width on resize.
@@ -138,18 +142,13 @@ void PromptBox::fitToScreen() {
   resize(std::min(most.width(), textWidth + scrollBar + chrome),
          std::min(most.height(), bodyHeight + rest));
 
-  // Centred on the window it belongs to, wholly on the screen.
-  QRect placed(QPoint(), size());
-  placed.moveCenter(parentWidget() != nullptr
-                        ? parentWidget()->window()->geometry().center()
-                        : available.center());
-  const int left = available.left() + kFrameRoom / 2;
-  const int top = available.top() + kFrameRoom / 2;
-  placed.moveLeft(std::clamp(
-      placed.left(), left, std::max(left, available.right() - placed.width())));
-  placed.moveTop(std::clamp(
-      placed.top(), top, std::max(top, available.bottom() - placed.height())));
-  move(placed.topLeft());
+  // Centred on the window it belongs to, wholly on the screen, frame and
+  // all.
+  QRect centred(QPoint(), size());
+  centred.moveCenter(parentWidget() != nullptr
+                         ? parentWidget()->window()->geometry().center()
+                         : available.center());
+  setGeometry(placeOnScreen(centred, kAssumedFrame, available));
 }
 
 }  // namespace tavrix

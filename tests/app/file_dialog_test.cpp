@@ -25,6 +25,7 @@
 #include <QWindow>
 #include <string>
 
+#include "app/window_placement.h"
 #include "tests/app/shell_test_support.h"
 
 namespace tavrix::testing {
@@ -278,7 +279,7 @@ TEST(FileDialogFitsThisScreen, NameFieldAndButtonsOnTheScreen) {
       dialog->reject();
     });
     EXPECT_FALSE(wrapper.execute());
-    EXPECT_TRUE(available.contains(dialogPlace))
+    EXPECT_TRUE(available.contains(dialogPlace.marginsAdded(kAssumedFrame)))
         << dialogPlace.width() << "x" << dialogPlace.height() << " on "
         << available.width() << "x" << available.height();
     EXPECT_TRUE(available.contains(buttonsPlace));

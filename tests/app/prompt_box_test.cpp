@@ -16,16 +16,17 @@
 #include <QTextEdit>
 #include <memory>
 
+#include "app/window_placement.h"
 #include "tests/app/screen_setup.h"
 
 namespace tavrix::testing {
 namespace {
 
-// Sixty ignored columns, each a note of its own: the prompt that grew to
-// 926 pixels on a 720-pixel screen.
-QString sixtyNotes() {
+// Ignored columns, each a note of its own: sixty made a prompt 926 pixels
+// tall on a 720-pixel screen; two hundred are taller than any screen here.
+QString ignoredColumns(int count) {
   QStringList lines;
-  for (int i = 1; i <= 60; ++i) {
+  for (int i = 1; i <= count; ++i) {
     lines.append(QStringLiteral("line 1: heading 'Trace%1' matches no oxide "
                                 "and its column is ignored")
                      .arg(i));
@@ -44,7 +45,7 @@ TEST(PromptFitsThisScreen, ButtonsOnTheScreenAndLongTextScrolled) {
   const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
   const PromptCase cases[] = {
       {"short", "Disk Full.", "", false},
-      {"sixty notes", sixtyNotes(), "", true},
+      {"two hundred notes", ignoredColumns(200), "", true},
       {"a long path wraps",
        "Unable to open file \"/" + QString(300, 'w') + "\".", "", false},
       {"detail and text", "File not found.", "run1.txt: no such file", false},
@@ -55,7 +56,7 @@ TEST(PromptFitsThisScreen, ButtonsOnTheScreenAndLongTextScrolled) {
                   c.detail, true);
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-    EXPECT_TRUE(available.contains(box.geometry()))
+    EXPECT_TRUE(available.contains(box.geometry().marginsAdded(kAssumedFrame)))
         << "box " << box.geometry().width() << "x" << box.geometry().height()
         << " on " << available.width() << "x" << available.height();
     for (const QPushButton* button : {box.okButton(), box.abortButton()}) {
@@ -64,6 +65,8 @@ TEST(PromptFitsThisScreen, ButtonsOnTheScreenAndLongTextScrolled) {
       EXPECT_TRUE(button->isVisible());
     }
     EXPECT_EQ(box.body()->verticalScrollBar()->maximum() > 0, c.scrolls);
+    EXPECT_EQ(box.body()->verticalScrollBar()->value(), 0)
+        << "read from the top";
     // Wrapped, never cut off at the side.
     EXPECT_EQ(box.body()->horizontalScrollBar()->maximum(), 0);
   }
