@@ -25,8 +25,13 @@ class FileDialog {
   virtual bool execute() = 0;
 };
 
-// Filter entries shown by both dialogs; "Text Files" is selected on opening.
-// The open dialog also offers the spreadsheets the table reader takes.
+// Filter entries. The open dialog comes up with every kind of input the
+// tool reads, the reports it wrote (*_o.txt) left out, then offers text
+// files (reports included), spreadsheets and all files; the save dialog
+// comes up with "Text Files" and offers "All Files".
+inline constexpr const char* kInputFilesFilter =
+    "Input Files (*.txt *.csv *.tsv *.xlsx)";
+inline constexpr const char* kReportSuffix = "_o.txt";
 inline constexpr const char* kTextFilesFilter = "Text Files (*.txt)";
 inline constexpr const char* kSpreadsheetsFilter =
     "Spreadsheets (*.csv *.tsv *.xlsx)";
@@ -54,6 +59,8 @@ class QtFileDialog final : public FileDialog {
 
  private:
   void prepareForShowing();
+  void directoryLoaded();
+  void fitToScreen();
 
   Kind kind_;
   QPointer<QWidget> parent_;

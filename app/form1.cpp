@@ -1,8 +1,6 @@
 // The main window and its three commands.
 #include "app/form1.h"
 
-#include "app/path_text.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -10,17 +8,21 @@
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -28,6 +30,7 @@
 #include <string>
 #include <utility>
 
+#include "app/path_text.h"
 #include "app/shell_files.h"
 #include "app/start_folder.h"
 #include "app/window_placement.h"
@@ -47,6 +50,8 @@ constexpr QRect kRunBounds(8, 16, 75, 22);
 constexpr QRect kExitBounds(96, 16, 75, 22);
 constexpr QRect kSaveAsBounds(480, 16, 75, 22);
 const QColor kMaroon(128, 0, 0);
+// How often the caption tells a Run's progress.
+constexpr int kProgressMilliseconds = 250;
 
 // Fonts are asked for by family and glyph height; fontconfig substitutes a
 // family that is not installed, guided by the style hint.
@@ -69,6 +74,38 @@ QFont pitchedFont(const char* family, int pixels, bool fixedPitch) {
                          fixedPitch ? QFont::TypeWriter : QFont::SansSerif);
   font.setFixedPitch(fixedPitch);
   return font;
+}
+
+// "Tavrix - " and the file-name part of the path.
+QString captionForFile(const std::string& path) {
+  QString caption = QString::fromLatin1(kCaptionPrefix);
+  caption += fromBytes(fileNamePart(path));
+  // Qt reads "[*]" in a title as the modified-marker placeholder; doubled,
+  // it shows as itself.
+  caption.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+  return caption;
+}
+
+// 412000 as "412,000", whatever the locale: the caption is English.
+QString groupedThousands(std::int64_t count) {
+  QString digits = QString::number(count);
+  for (qsizetype at = digits.size() - 3; at > 0; at -= 3) {
+    digits.insert(at, QLatin1Char(','));
+  }
+  return digits;
+}
+
+// What F1 tells: the version, where the documentation is, the keys.
+QString aboutText() {
+  return QStringLiteral(
+      "Tavrix " TAVRIX_VERSION
+      "\nHornblende-plagioclase thermometry (Holland & Blundy 1994) on "
+      "amphibole formulae of 23 oxygens.\n\n"
+      "Documentation, with the program's sources: README.md (inputs, "
+      "tables, the command line tavrix-batch), docs/window.md (this "
+      "window), docs/barometers.md and docs/monte_carlo.md.\n\n"
+      "Keys: Ctrl+O Run, Ctrl+S Save As, Ctrl+Q Close, Ctrl+F find in the "
+      "report, F3 find the next, F1 this note.");
 }
 
 [[noreturn]] void endProgramNow(int status) {
@@ -105,6 +142,17 @@ TForm1::TForm1(std::string programDirectory, QString applicationTitle,
                                       : std::function<void(RunJob&)>(runJob);
   runSteps_.openReport =
       seams.openReport ? std::move(seams.openReport) : openReportFile;
+
+  progressTimer_ = new QTimer(this);
+  progressTimer_->setInterval(kProgressMilliseconds);
+  connect(progressTimer_, &QTimer::timeout, this,
+          [this] { showRunProgress(); });
+
+  askFindText_ = seams.askFindText ? std::move(seams.askFindText)
+                                   : [this](const QString& last) {
+                                       return askFindText(last);
+                                     };
+  addShortcuts();
 
   connect(Run, &QPushButton::clicked, this,
           [this] { guarded(&TForm1::RunClick); });
@@ -157,7 +205,7 @@ void TForm1::buildComponents() {
   Exit->setObjectName("Exit");
   Exit->setGeometry(kExitBounds);
 
-  Memo1 = new QPlainTextEdit(this);
+  Memo1 = new ReportEdit(this);
   Memo1->setObjectName("Memo1");
   Memo1->setGeometry(0, kStripHeight, kFormBounds.width(),
                      kFormBounds.height() - kStripHeight);
@@ -180,6 +228,59 @@ void TForm1::buildComponents() {
   setTabOrder(Exit, Memo1);
   setTabOrder(Memo1, SaveAs);
   Run->setFocus();
+}
+
+void TForm1::addShortcuts() {
+  // The window's own keys; the buttons' captions stay as designed, without
+  // mnemonics. Ctrl+O and Ctrl+S press the buttons, so a Run in progress
+  // (buttons disabled) ignores them as it ignores clicks.
+  const auto add = [this](const QKeySequence& keys,
+                          const std::function<void()>& action) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, action);
+  };
+  add(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { Run->click(); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveAs->click(); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { Exit->click(); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { FindClick(); });
+  add(QKeySequence(Qt::Key_F3), [this] { FindNext(); });
+  add(QKeySequence(Qt::Key_F1), [this] { AboutClick(); });
+}
+
+std::optional<QString> TForm1::askFindText(const QString& last) {
+  bool confirmed = false;
+  const QString text = QInputDialog::getText(
+      this, applicationTitle_, QStringLiteral("Find in the report:"),
+      QLineEdit::Normal, last, &confirmed);
+  if (!confirmed) return std::nullopt;
+  return text;
+}
+
+void TForm1::FindClick() {
+  const std::optional<QString> text = askFindText_(findText_);
+  if (!text || text->isEmpty()) return;
+  findText_ = *text;
+  FindNext();
+}
+
+void TForm1::FindNext() {
+  if (findText_.isEmpty()) {
+    FindClick();
+    return;
+  }
+  // From the cursor on, then once more from the top; the match is selected
+  // and scrolled into view. Nothing found: the cursor stays, a beep says so.
+  if (Memo1->find(findText_)) return;
+  const QTextCursor before = Memo1->textCursor();
+  Memo1->moveCursor(QTextCursor::Start);
+  if (Memo1->find(findText_)) return;
+  Memo1->setTextCursor(before);
+  QApplication::beep();
+}
+
+void TForm1::AboutClick() {
+  notesPrompt_->show(applicationTitle_, aboutText());
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -232,7 +333,11 @@ void TForm1::moveEvent(QMoveEvent* event) {
 void TForm1::closeEvent(QCloseEvent* event) {
   // Close ends the program as always; a run still going stops at its next
   // sample, leaving the samples written so far in the report file.
-  if (worker_) worker_->requestStop();
+  if (worker_) {
+    worker_->requestStop();
+    progressTimer_->stop();
+    setWindowTitle(captionBeforeRun_);
+  }
   QWidget::closeEvent(event);
 }
 
@@ -254,8 +359,9 @@ void TForm1::guarded(void (TForm1::*command)()) {
   }
 }
 
-void TForm1::showFailure(const std::exception_ptr& failure) {
-  const FailureReport report = describeFailure(failure);
+void TForm1::showFailure(const std::exception_ptr& failure,
+                         const FailureContext& context) {
+  const FailureReport report = describeFailure(failure, context);
   if (errorPrompt_->show(applicationTitle_, report.text, report.detail) ==
       PromptAnswer::Abort) {
     endProgram_(0);
@@ -279,11 +385,20 @@ void TForm1::RunClick() {
   request.createReport = createReport_;
   // Spreadsheets and probe exports are read as the command line reads them.
   auto job = std::make_unique<RunJob>();
-  job->files = thermometry::openRunFiles(request, job->notes);
+  try {
+    job->files = thermometry::openRunFiles(request, job->notes);
+  } catch (...) {
+    // The prompt names the file that failed: the text area behind it still
+    // shows the previous Run's report.
+    showFailure(std::current_exception(), {inputPath, reportPath, inputPath});
+    return;
+  }
   startRun(std::move(job));
 }
 
 void TForm1::startRun(std::unique_ptr<RunJob> job) {
+  // The Run replaces the text a copy would be reading.
+  Memo1->cancelCopy();
   setBusy(true);
   // The worker's calls come back to this thread as queued events, in order.
   RunProgress progress;
@@ -300,6 +415,24 @@ void TForm1::startRun(std::unique_ptr<RunJob> job) {
   worker_ =
       std::make_unique<RunWorker>(std::move(job), reportPath, runSteps_,
                                   Memo1->font(), thread(), std::move(progress));
+  captionBeforeRun_ = windowTitle();
+  showRunProgress();
+  progressTimer_->start();
+}
+
+void TForm1::showRunProgress() {
+  if (!worker_) return;
+  const RunCounts& counts = worker_->counts();
+  QString caption = captionForFile(inputPath);
+  caption += QStringLiteral(": %1 samples")
+                 .arg(groupedThousands(counts.samples.load()));
+  const std::int64_t reportBytes = counts.reportBytes.load();
+  if (reportBytes > 0) {
+    const std::int64_t read = counts.reportBytesRead.load();
+    caption += QStringLiteral(", showing the report %1%")
+                   .arg(std::min<std::int64_t>(100, read * 100 / reportBytes));
+  }
+  setWindowTitle(caption);
 }
 
 void TForm1::batchDone() {
@@ -311,6 +444,9 @@ void TForm1::batchDone() {
 
 void TForm1::finishRun(RunOutcome outcome) {
   worker_.reset();  // its thread has made its last call
+  progressTimer_->stop();
+  // As before the Run unless it shows a report, which names the caption.
+  setWindowTitle(captionBeforeRun_);
   finishing_ = true;
   setBusy(false);
   // Called from the event loop: nothing may leave it by an exception.
@@ -319,8 +455,12 @@ void TForm1::finishRun(RunOutcome outcome) {
       case RunOutcome::End::Stopped:
         break;
       case RunOutcome::End::BatchFailed:
+        showFailure(outcome.failure,
+                    {inputPath, reportPath, inputPath, outcome.samplesWritten});
+        break;
       case RunOutcome::End::LoadingFailed:
-        showFailure(outcome.failure);
+        // Reading the report back: an error without a file is the report's.
+        showFailure(outcome.failure, {inputPath, reportPath, reportPath});
         break;
       case RunOutcome::End::Shown:
         showReport(std::move(outcome.report));
@@ -374,6 +514,11 @@ void TForm1::SaveAsClick() {
     writeDocumentText(*document, unedited, write);
   });
   setCaptionForFile(path);
+  // Back to the text, at its start and with nothing selected: the focus
+  // left on Save As let the arrow keys carry the next keystroke into the
+  // report's first line.
+  Memo1->moveCursor(QTextCursor::Start);
+  Memo1->setFocus();
 }
 
 void TForm1::showReport(std::unique_ptr<ReportText> report) {
@@ -391,12 +536,7 @@ bool TForm1::reportUnedited() const {
 }
 
 void TForm1::setCaptionForFile(const std::string& path) {
-  QString caption = QString::fromLatin1(kCaptionPrefix);
-  caption += fromBytes(fileNamePart(path));
-  // Qt reads "[*]" in a title as the modified-marker placeholder; doubled,
-  // it shows as itself.
-  caption.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
-  setWindowTitle(caption);
+  setWindowTitle(captionForFile(path));
 }
 
 }  // namespace tavrix

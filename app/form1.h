@@ -8,11 +8,13 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/error_prompt.h"
 #include "app/file_dialog.h"
 #include "app/notes_prompt.h"
+#include "app/report_edit.h"
 #include "app/report_text.h"
 #include "app/run_worker.h"
 #include "files/byte_files.h"
@@ -20,9 +22,9 @@
 
 class QFrame;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QTextDocument;
+class QTimer;
 
 namespace tavrix {
 
@@ -34,6 +36,8 @@ struct ShellSeams {
   std::unique_ptr<FileDialog> saveDialog;
   std::unique_ptr<ErrorPrompt> errorPrompt;
   std::unique_ptr<NotesPrompt> notesPrompt;
+  // Asks for the text to find, proposing the last one; nothing: cancelled.
+  std::function<std::optional<QString>(const QString& last)> askFindText;
   // Ends the program at once with the given status (Abort in the prompt).
   std::function<void(int status)> endProgram;
   // Creates or empties the report file (never the input itself); called on
@@ -65,6 +69,13 @@ class TForm1 : public QWidget {
   void ExitClick();
   void SaveAsClick();
 
+  // Keyboard commands besides the buttons' own: Ctrl+F asks for a text and
+  // finds it in the report from the cursor on, F3 finds the next, F1 tells
+  // the version and where the documentation is.
+  void FindClick();
+  void FindNext();
+  void AboutClick();
+
   // From the start of a Run's worker until the Run has shown its report,
   // its notes or its failure. Run, Save As and editing are blocked then.
   bool runInProgress() const { return worker_ != nullptr || finishing_; }
@@ -75,7 +86,7 @@ class TForm1 : public QWidget {
   QPushButton* Run;
   QPushButton* Exit;
   QPushButton* SaveAs;
-  QPlainTextEdit* Memo1;
+  ReportEdit* Memo1;
   std::unique_ptr<FileDialog> OpenDialog1;
   std::unique_ptr<FileDialog> SaveDialog1;
 
@@ -94,16 +105,20 @@ class TForm1 : public QWidget {
 
  private:
   void buildComponents();
+  void addShortcuts();
+  std::optional<QString> askFindText(const QString& last);
   void placeOnScreen();
   void checkPlacementOnceFramed();
   void guarded(void (TForm1::*command)());
-  void showFailure(const std::exception_ptr& failure);
+  void showFailure(const std::exception_ptr& failure,
+                   const FailureContext& context = {});
   void startRun(std::unique_ptr<RunJob> job);
   void batchDone();
   void finishRun(RunOutcome outcome);
   void setBusy(bool busy);
   void showReport(std::unique_ptr<ReportText> report);
   void setCaptionForFile(const std::string& path);
+  void showRunProgress();
   bool reportUnedited() const;
 
   QString applicationTitle_;
@@ -117,6 +132,12 @@ class TForm1 : public QWidget {
   bool busy_ = false;
   bool placedWithFrame_ = false;  // checked against the real frame
   QPointer<QWidget> focusBeforeRun_;
+  // The caption tells how far a Run has got; it is put back when the Run
+  // ends without a report.
+  QTimer* progressTimer_ = nullptr;
+  QString captionBeforeRun_;
+  std::function<std::optional<QString>(const QString&)> askFindText_;
+  QString findText_;  // the text Ctrl+F asked for last
   // The document of the last report shown (a child of Memo1), and while the
   // text area shows it, what an unedited Save As needs to write the
   // report's bytes back (its kept lines and final line feed).

@@ -1,7 +1,6 @@
-// The notes prompt built on QMessageBox.
+// The notes prompt: one line per note, in a box that fits the screen.
 #include "app/notes_prompt.h"
 
-#include <QMessageBox>
 #include <QStringList>
 #include <memory>
 #include <string>
@@ -39,18 +38,10 @@ QString notesText(const std::vector<thermometry::Note>& notes) {
   return lines.join(QLatin1Char('\n'));
 }
 
-std::unique_ptr<QMessageBox> makeNotesBox(QWidget* parent, const QString& title,
-                                          const QString& text) {
-  auto box = std::make_unique<QMessageBox>(parent);
-  box->setIcon(QMessageBox::Information);
-  box->setWindowTitle(title);
-  // Sample names may hold anything, "<b>" included.
-  box->setTextFormat(Qt::PlainText);
-  box->setText(text);
-  box->setStandardButtons(QMessageBox::Ok);
-  box->setDefaultButton(QMessageBox::Ok);
-  box->setEscapeButton(QMessageBox::Ok);
-  return box;
+std::unique_ptr<PromptBox> makeNotesBox(QWidget* parent, const QString& title,
+                                        const QString& text) {
+  return std::make_unique<PromptBox>(parent, PromptBox::Icon::Information,
+                                     title, text, QString(), false);
 }
 
 void MessageBoxNotesPrompt::show(const QString& title, const QString& text) {

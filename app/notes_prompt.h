@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/prompt_box.h"
 #include "base/notes.h"
 
-class QMessageBox;
 class QWidget;
 
 namespace tavrix {
@@ -29,10 +29,9 @@ QString noteLine(const thermometry::Note& note);
 // The notes as the prompt shows them, one per line, in the given order.
 QString notesText(const std::vector<thermometry::Note>& notes);
 
-// The message box of the production prompt: information icon, plain text,
-// the one button OK.
-std::unique_ptr<QMessageBox> makeNotesBox(QWidget* parent, const QString& title,
-                                          const QString& text);
+// The box of the production prompt: information icon, the one button OK.
+std::unique_ptr<PromptBox> makeNotesBox(QWidget* parent, const QString& title,
+                                        const QString& text);
 
 class MessageBoxNotesPrompt final : public NotesPrompt {
  public:

@@ -173,13 +173,15 @@ void ReportTextBuilder::flushPending() {
 
 std::unique_ptr<ReportText> readReportText(
     thermometry::ByteSource& source, const QFont& font,
-    const std::function<bool()>& stopRequested) {
+    const std::function<bool()>& stopRequested,
+    const std::function<void(std::size_t)>& pieceRead) {
   ReportTextBuilder builder(font);
   const std::unique_ptr<unsigned char[]> piece(new unsigned char[kPieceBytes]);
   for (;;) {
     if (stopRequested()) return nullptr;
     const std::size_t count = source.read(piece.get(), kPieceBytes);
     if (count == 0) break;
+    if (pieceRead) pieceRead(count);
     builder.append(
         std::string_view(reinterpret_cast<const char*>(piece.get()), count));
   }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,10 +79,12 @@ class ReportTextBuilder {
 };
 
 // Reads `source` to its end in pieces and builds the report's text. Returns
-// nothing when `stopRequested` turns true between two pieces.
+// nothing when `stopRequested` turns true between two pieces. `pieceRead`,
+// if given, hears the size of each piece read.
 std::unique_ptr<ReportText> readReportText(
     thermometry::ByteSource& source, const QFont& font,
-    const std::function<bool()>& stopRequested);
+    const std::function<bool()>& stopRequested,
+    const std::function<void(std::size_t)>& pieceRead = {});
 
 // The text to save, handed to `write` in pieces: each line of the document
 // (paragraph breaks and line separators both end a line) in UTF-8, followed

@@ -1,6 +1,8 @@
 // The worker thread of a Run.
 #include "app/run_worker.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTextDocument>
 #include <functional>
 #include <memory>
@@ -18,23 +20,28 @@ namespace {
 // closes both files on its way out.
 struct RunStopped {};
 
-class StopAtNextSample final : public thermometry::SampleObserver {
+// Counts the samples written, for the caption, and ends the run at the
+// next sample once the window has closed.
+class CountAndStop final : public thermometry::SampleObserver {
  public:
-  explicit StopAtNextSample(std::stop_token stop) : stop_(std::move(stop)) {}
+  CountAndStop(std::stop_token stop, RunCounts& counts)
+      : stop_(std::move(stop)), counts_(counts) {}
   void sampleEvaluated(const thermometry::EvaluatedSample&) override {
+    counts_.samples.fetch_add(1, std::memory_order_relaxed);
     if (stop_.stop_requested()) throw RunStopped{};
   }
 
  private:
   std::stop_token stop_;
+  RunCounts& counts_;
 };
 
 RunOutcome work(std::stop_token stop, RunJob& job,
                 const std::string& reportPath, const RunSteps& steps,
                 const QFont& font, QThread* windowThread,
-                const std::function<void()>& batchDone) {
+                const std::function<void()>& batchDone, RunCounts& counts) {
   RunOutcome outcome;
-  StopAtNextSample observer(stop);
+  CountAndStop observer(stop, counts);
   job.settings.observers.push_back(&observer);
   try {
     steps.runBatch(job);
@@ -44,15 +51,22 @@ RunOutcome work(std::stop_token stop, RunJob& job,
   } catch (...) {
     outcome.end = RunOutcome::End::BatchFailed;
     outcome.failure = std::current_exception();
+    outcome.samplesWritten = counts.samples.load();
     return outcome;
   }
   try {
     outcome.notes = job.notes.all();
     batchDone();
+    counts.reportBytes =
+        QFileInfo(QFile::decodeName(reportPath.c_str())).size();
     const std::unique_ptr<thermometry::ByteSource> source =
         steps.openReport(reportPath);
-    outcome.report = readReportText(*source, font,
-                                    [&stop] { return stop.stop_requested(); });
+    outcome.report = readReportText(
+        *source, font, [&stop] { return stop.stop_requested(); },
+        [&counts](std::size_t bytes) {
+          counts.reportBytesRead.fetch_add(static_cast<std::int64_t>(bytes),
+                                           std::memory_order_relaxed);
+        });
     source->close();
   } catch (...) {
     outcome.end = RunOutcome::End::LoadingFailed;
@@ -80,9 +94,11 @@ RunWorker::RunWorker(std::unique_ptr<RunJob> job, std::string reportPath,
                      RunProgress progress)
     : thread_([job = std::move(job), reportPath = std::move(reportPath),
                steps = std::move(steps), font = std::move(font), windowThread,
-               progress = std::move(progress)](std::stop_token stop) {
-        RunOutcome outcome = work(std::move(stop), *job, reportPath, steps,
-                                  font, windowThread, progress.batchDone);
+               progress = std::move(progress),
+               counts = counts_](std::stop_token stop) {
+        RunOutcome outcome =
+            work(std::move(stop), *job, reportPath, steps, font, windowThread,
+                 progress.batchDone, *counts);
         progress.finished(std::move(outcome));
       }) {}
 

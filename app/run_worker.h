@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QFont>
+#include <atomic>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -30,6 +32,7 @@ struct RunOutcome {
   };
   End end = End::Shown;
   std::exception_ptr failure;
+  std::int64_t samplesWritten = 0;       // blocks in the report (BatchFailed)
   std::vector<thermometry::Note> notes;  // the input's notes (Shown)
   std::unique_ptr<ReportText> report;    // Shown
 };
@@ -60,6 +63,14 @@ struct RunProgress {
   std::function<void(RunOutcome)> finished;
 };
 
+// How far a Run has got, written by the worker, read by the window's
+// thread for the caption.
+struct RunCounts {
+  std::atomic<std::int64_t> samples{0};          // samples written
+  std::atomic<std::int64_t> reportBytes{-1};     // size, once complete
+  std::atomic<std::int64_t> reportBytesRead{0};  // read back so far
+};
+
 class RunWorker {
  public:
   // Starts at once on a new thread; `job` has both files open. The report's
@@ -69,10 +80,12 @@ class RunWorker {
   // Asks the run to stop at the next sample (the report keeps the samples
   // written so far) or the next piece of the report being read.
   void requestStop();
+  const RunCounts& counts() const { return *counts_; }
   // Stops the run if it is still going and waits for its thread.
   ~RunWorker();
 
  private:
+  std::shared_ptr<RunCounts> counts_ = std::make_shared<RunCounts>();
   std::jthread thread_;
 };
 

@@ -6,15 +6,12 @@
 #include <string_view>
 
 #include "base/oxides.h"
+#include "base/report_title.h"  // kReportTitle, for the writers
 #include "base/sample_record.h"
 #include "files/byte_files.h"
 #include "science/evaluation.h"
 
 namespace thermometry {
-
-inline constexpr std::string_view kReportTitle =
-    "Hornblende-plagioclase temperatures\n"
-    "from the equations in Holland & Blundy 1994\n";
 
 // Appends one evaluated sample's block to `out`: name, oxide rows of the
 // first `count` slots (the formula's wt% and cations), X(ab), warnings and

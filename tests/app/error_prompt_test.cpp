@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -49,20 +48,22 @@ TEST(ErrorPromptText, FollowsTheFormatWithAFullStop) {
   }
 }
 
-TEST(ErrorMessageBox, HasErrorIconPlainTextAndOkAsDefault) {
+TEST(ErrorPromptBox, HasErrorIconSelectablePlainTextAndOkAsDefault) {
   const QString text = promptText("Unable to open file \"<b>x</b>.txt\"");
-  const std::unique_ptr<QMessageBox> box =
-      makeErrorBox(nullptr, "tavrix", text);
+  const std::unique_ptr<PromptBox> box = makeErrorBox(nullptr, "tavrix", text);
   EXPECT_EQ(box->windowTitle(), "tavrix");
-  EXPECT_EQ(box->icon(), QMessageBox::Critical);
+  EXPECT_EQ(box->icon(), PromptBox::Icon::Error);
   EXPECT_EQ(box->text(), text);
-  EXPECT_EQ(box->textFormat(), Qt::PlainText);
-  EXPECT_EQ(box->standardButtons(), QMessageBox::Ok | QMessageBox::Abort);
-  EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()),
-            box->button(QMessageBox::Ok));
-  EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Ok));
-  EXPECT_EQ(box->button(QMessageBox::Ok)->text().remove('&'), "OK");
-  EXPECT_EQ(box->button(QMessageBox::Abort)->text().remove('&'), "Abort");
+  EXPECT_EQ(box->detail(), "");
+  // Plain text: a name such as "<b>x</b>.txt" is shown as it is.
+  EXPECT_EQ(box->body()->toPlainText(), text);
+  EXPECT_TRUE(box->body()->isReadOnly());
+  EXPECT_TRUE(box->body()->textInteractionFlags() & Qt::TextSelectableByMouse)
+      << "the message can be copied";
+  ASSERT_NE(box->abortButton(), nullptr);
+  EXPECT_TRUE(box->okButton()->isDefault());
+  EXPECT_EQ(box->okButton()->text().remove('&'), "OK");
+  EXPECT_EQ(box->abortButton()->text().remove('&'), "Abort");
 }
 
 thermometry::InputProblem problemAt(long line) {
@@ -113,46 +114,84 @@ TEST(ErrorPromptText, AnUnreadableInputSaysWhereInTheDetailOnly) {
   }
 }
 
-TEST(ErrorMessageBox, DetailIsAPlainLineUnderTheText) {
+struct NamedFailureCase {
+  const char* what;
+  thermometry::InOutError error;
+  FailureContext context;
+  const char* detail;
+};
+
+TEST(ErrorPromptText, NamesTheFailedFileAndWhatThePartialReportHolds) {
+  const FailureContext run{"/d/run1.txt", "/d/run1_o.txt", "/d/run1.txt", -1};
+  FailureContext failedAfter = run;
+  failedAfter.samplesWritten = 412000;
+  const NamedFailureCase cases[] = {
+      {"report not created",
+       thermometry::InOutError::fromErrno(EACCES)
+           .setFile("/d/run1_o.txt")
+           .setDetail("cannot be created: its folder is read-only"),
+       run,
+       "The report /d/run1_o.txt: cannot be created: its folder is "
+       "read-only"},
+      {"input not found, nothing more to say",
+       thermometry::InOutError::fromErrno(ENOENT), run,
+       "The input /d/run1.txt"},
+      {"another file", thermometry::InOutError("Disk Full").setFile("/tmp/t"),
+       run, "The file /tmp/t"},
+      {"control bytes in a path named, not shown raw",
+       thermometry::InOutError("File not found").setFile("/d/a\x01\nb"), run,
+       "The file /d/a<0x01><0x0a>b"},
+      {"a row failed after 412,000 samples",
+       thermometry::InOutError::invalidInput(problemAt(7)), failedAfter,
+       "The input /d/run1.txt, line 7: sample 'amph 3', K2O: '14,0' is not a "
+       "number (decimal comma?)\n"
+       "The report /d/run1_o.txt holds the blocks of the first 412,000 "
+       "samples, written before the failure; the rest are missing."},
+      {"the report could not be written in full",
+       thermometry::InOutError::fromErrno(ENOSPC).setFile("/d/run1_o.txt"),
+       failedAfter,
+       "The report /d/run1_o.txt\n"
+       "The report /d/run1_o.txt holds the blocks of the first 412,000 "
+       "samples, the last perhaps cut short."},
+  };
+  for (const NamedFailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FailureReport report =
+        describeFailure(std::make_exception_ptr(c.error), c.context);
+    EXPECT_EQ(report.text, promptText(c.error.what())) << "text unchanged";
+    EXPECT_EQ(report.detail, QString::fromUtf8(c.detail));
+  }
+}
+
+TEST(ErrorPromptBox, DetailComesFirstAndTheTextIsUnchanged) {
   const QString text = promptText("Invalid input");
-  const std::unique_ptr<QMessageBox> plain = makeErrorBox(nullptr, "t", text);
-  EXPECT_EQ(plain->informativeText(), "");
   const QString detail = "line 7: sample '<b>a</b>', K2O: '14,0'";
-  const std::unique_ptr<QMessageBox> box =
+  const std::unique_ptr<PromptBox> box =
       makeErrorBox(nullptr, "t", text, detail);
   EXPECT_EQ(box->text(), text) << "the text itself is unchanged";
-  EXPECT_EQ(box->informativeText(), detail);
-  EXPECT_EQ(box->detailedText(), "") << "nothing hidden behind a button";
-  const auto* label = box->findChild<QLabel*>("qt_msgbox_informativelabel");
-  ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->textFormat(), Qt::PlainText) << "names may hold markup";
-  EXPECT_EQ(box->standardButtons(), QMessageBox::Ok | QMessageBox::Abort);
-  EXPECT_EQ(box->buttons().size(), 2);
-  EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()),
-            box->button(QMessageBox::Ok));
-  EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Ok));
+  EXPECT_EQ(box->detail(), detail);
+  EXPECT_EQ(box->body()->toPlainText(), detail + "\n\n" + text);
+  EXPECT_EQ(box->findChildren<QPushButton*>().size(), 2);
 }
 
 struct AnswerCase {
   const char* what;
-  std::function<void(QMessageBox*)> act;
+  std::function<void(PromptBox*)> act;
   PromptAnswer answer;
 };
 
-TEST(ErrorMessageBox, AbortOnlyThroughItsButton) {
+TEST(ErrorPromptBox, AbortOnlyThroughItsButton) {
   const AnswerCase cases[] = {
       {"Enter takes the default",
-       [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); },
+       [](PromptBox* box) { QTest::keyClick(box, Qt::Key_Return); },
        PromptAnswer::Ok},
-      {"Escape", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); },
+      {"Escape", [](PromptBox* box) { QTest::keyClick(box, Qt::Key_Escape); },
        PromptAnswer::Ok},
-      {"closing the prompt", [](QMessageBox* box) { box->close(); },
+      {"closing the prompt", [](PromptBox* box) { box->close(); },
        PromptAnswer::Ok},
-      {"OK button",
-       [](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); },
+      {"OK button", [](PromptBox* box) { box->okButton()->click(); },
        PromptAnswer::Ok},
-      {"Abort button",
-       [](QMessageBox* box) { box->button(QMessageBox::Abort)->click(); },
+      {"Abort button", [](PromptBox* box) { box->abortButton()->click(); },
        PromptAnswer::Abort},
   };
   for (const AnswerCase& c : cases) {
@@ -160,9 +199,9 @@ TEST(ErrorMessageBox, AbortOnlyThroughItsButton) {
     MessageBoxPrompt prompt(nullptr);
     QString seenTitle;
     whenModalShows([&](QWidget* modal) {
-      auto* box = qobject_cast<QMessageBox*>(modal);
+      auto* box = dynamic_cast<PromptBox*>(modal);
       if (box == nullptr) {
-        ADD_FAILURE() << "the modal window is no message box";
+        ADD_FAILURE() << "the modal window is no prompt box";
         modal->close();
         return;
       }

@@ -12,13 +12,20 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
+#include <string>
 
+#include "app/window_placement.h"
 #include "tests/app/shell_test_support.h"
 
 namespace tavrix::testing {
@@ -38,8 +45,8 @@ TEST(RealFileDialog, IsSetUpAsTheCommandsNeed) {
        "Open existing file",
        QFileDialog::AcceptOpen,
        QFileDialog::ExistingFile,
-       {"Text Files (*.txt)", "Spreadsheets (*.csv *.tsv *.xlsx)",
-        "All Files (*.*)"}},
+       {"Input Files (*.txt *.csv *.tsv *.xlsx)", "Text Files (*.txt)",
+        "Spreadsheets (*.csv *.tsv *.xlsx)", "All Files (*.*)"}},
       {QtFileDialog::Kind::Save,
        "Save file as",
        QFileDialog::AcceptSave,
@@ -111,16 +118,16 @@ TEST(RealFileDialog, OpensInTheStartingFolderThenAtTheLastFile) {
                             "All Files (*.*)"));
   EXPECT_EQ(seen.folder, h.qpath("start"));
   // The entry as the user reads it, without its pattern.
-  EXPECT_EQ(seen.filter, "Text Files");
+  EXPECT_EQ(seen.filter, "Input Files");
   EXPECT_EQ(wrapper.fileName(), h.qpath("start/first.txt"));
 
   // A starting folder elsewhere does not win over the file chosen last,
-  // and the text filter is selected again.
+  // and the inputs' filter is selected again.
   wrapper.setInitialDir(h.qpath("other"));
   EXPECT_FALSE(showAndAnswer(wrapper, seen, {}));
   EXPECT_EQ(seen.folder, h.qpath("start"));
   EXPECT_EQ(seen.selected, QStringList{h.qpath("start/first.txt")});
-  EXPECT_EQ(seen.filter, "Text Files");
+  EXPECT_EQ(seen.filter, "Input Files");
   EXPECT_EQ(wrapper.fileName(), h.qpath("start/first.txt"))
       << "cancelling keeps the last name";
 
@@ -200,6 +207,100 @@ TEST(RealFileDialog, CompletionListGoesWithTheDialog) {
   QApplication::processEvents();
   EXPECT_FALSE(list->isVisible());
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// The names the dialog lists in its folder, sorted.
+QStringList listedNames(QFileDialog* dialog) {
+  QStringList names;
+  auto* view = dialog->findChild<QTreeView*>();
+  if (view == nullptr) return names;
+  QAbstractItemModel* model = view->model();
+  const QModelIndex folder = view->rootIndex();
+  for (int row = 0; row < model->rowCount(folder); ++row) {
+    names.append(model->index(row, 0, folder).data().toString());
+  }
+  names.sort();
+  return names;
+}
+
+TEST(RealFileDialog,
+     OpenComesUpWithEveryInputKindReportsLeftOutAndOpenEnabled) {
+  Harness h;
+  for (const char* name : {"run1.txt", "run1_o.txt", "table.csv", "table.tsv",
+                           "book.xlsx", "notes.md"}) {
+    h.write(std::string("in/") + name, "x");
+  }
+  QWidget parent;
+  QtFileDialog wrapper(QtFileDialog::Kind::Open, &parent);
+  // One confirmed use first, as after a Run.
+  Opening seen;
+  ASSERT_TRUE(showAndAnswer(wrapper, seen, h.qpath("in/run1.txt")));
+  QStringList inputs, texts;
+  bool openEnabled = false;
+  whenModalShows([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    QPushButton* open =
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+    // Pre-filled with the last file: Open can be clicked, not only Enter.
+    openEnabled = QTest::qWaitFor([open] { return open->isEnabled(); }, 5000);
+    QTest::qWaitFor([&] { return listedNames(dialog).size() >= 4; }, 5000);
+    inputs = listedNames(dialog);
+    dialog->selectNameFilter(kTextFilesFilter);
+    emit dialog->filterSelected(kTextFilesFilter);
+    QTest::qWaitFor([&] { return listedNames(dialog).size() == 2; }, 5000);
+    texts = listedNames(dialog);
+    dialog->reject();
+  });
+  EXPECT_FALSE(wrapper.execute());
+  EXPECT_TRUE(openEnabled);
+  EXPECT_EQ(inputs,
+            (QStringList{"book.xlsx", "run1.txt", "table.csv", "table.tsv"}));
+  EXPECT_EQ(texts, (QStringList{"run1.txt", "run1_o.txt"}))
+      << "the designed text filter still lists the reports";
+}
+
+TEST(FileDialogFitsThisScreen, NameFieldAndButtonsOnTheScreen) {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  for (QtFileDialog::Kind kind :
+       {QtFileDialog::Kind::Open, QtFileDialog::Kind::Save}) {
+    QWidget parent;
+    parent.show();
+    QtFileDialog wrapper(kind, &parent);
+    QRect dialogPlace, buttonsPlace, fieldPlace;
+    whenModalShows([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      dialogPlace = dialog->geometry();
+      const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      buttonsPlace = QRect(buttons->mapToGlobal(QPoint()), buttons->size());
+      const auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+      fieldPlace = QRect(field->mapToGlobal(QPoint()), field->size());
+      dialog->reject();
+    });
+    EXPECT_FALSE(wrapper.execute());
+    EXPECT_TRUE(available.contains(dialogPlace.marginsAdded(kAssumedFrame)))
+        << dialogPlace.width() << "x" << dialogPlace.height() << " on "
+        << available.width() << "x" << available.height();
+    EXPECT_TRUE(available.contains(buttonsPlace));
+    EXPECT_TRUE(available.contains(fieldPlace));
+  }
+}
+
+TEST(FileDialogFits, OnSmallAndHighScaleScreens) {
+  for (const char* screen : {"1280x720@1", "1280x720@2", "1366x768@1.25"}) {
+    SCOPED_TRACE(screen);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_QPA_PLATFORM");
+    environment.insert("TAVRIX_TEST_SCREEN", screen);
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=FileDialogFitsThisScreen.*"});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
+  }
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -70,21 +69,20 @@ TEST(NotesText, EachNoteSaysWhereAndWhat) {
             "a\nline 2, sample 's': b");
 }
 
-TEST(NotesMessageBox, InformationIconPlainTextAndOkOnly) {
-  const std::unique_ptr<QMessageBox> box =
+TEST(NotesPromptBox, InformationIconPlainTextAndOkOnly) {
+  const std::unique_ptr<PromptBox> box =
       makeNotesBox(nullptr, "tavrix", "line 2, sample '<b>x</b>': y");
   EXPECT_EQ(box->windowTitle(), "tavrix");
-  EXPECT_EQ(box->icon(), QMessageBox::Information);
-  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  EXPECT_EQ(box->icon(), PromptBox::Icon::Information);
   EXPECT_EQ(box->text(), "line 2, sample '<b>x</b>': y");
-  EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
-  EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Ok));
+  EXPECT_EQ(box->abortButton(), nullptr);
+  EXPECT_EQ(box->findChildren<QPushButton*>().size(), 1);
 
   // The real prompt, answered with Escape.
   MessageBoxNotesPrompt prompt(nullptr);
   QString seen;
   whenModalShows([&seen](QWidget* modal) {
-    if (auto* shown = qobject_cast<QMessageBox*>(modal)) seen = shown->text();
+    if (auto* shown = dynamic_cast<PromptBox*>(modal)) seen = shown->text();
     QTest::keyClick(modal, Qt::Key_Escape);
   });
   prompt.show("tavrix", "line 3: z");

@@ -306,8 +306,15 @@ TEST(RunCommand, UnreadableInputSaysWhereInThePromptsDetail) {
   h.run(h.qpath("in.txt"));
   ASSERT_EQ(h.prompt->shown.size(), 1u);
   EXPECT_EQ(h.prompt->shown[0].text, expectedPrompt("Invalid input"));
+  // The file and the place first, then what the partial report holds.
   EXPECT_EQ(h.prompt->shown[0].detail,
-            "line 9: sample 'amph 2', X(ab): '0.6.5' is not a number");
+            QString::fromStdString(
+                "The input " + h.path("in.txt") +
+                ", line 9: sample 'amph 2', X(ab): '0.6.5' is not a number\n"
+                "The report " +
+                h.path("in_o.txt") +
+                " holds the block of the first sample, written before the "
+                "failure; the rest are missing."));
   EXPECT_TRUE(h.prompt->shown[0].onWindowThread);
 }
 
@@ -331,7 +338,12 @@ TEST(RunCommand, EndToEndDecimalCommaKeepsThePromptAndGivesTheDetail) {
     }
     detail += thermometry::describeInputProblem(*engine.problem);
   }
-  EXPECT_EQ(h.prompt->shown[0].detail, QString::fromStdString(detail));
+  EXPECT_EQ(h.prompt->shown[0].detail,
+            QString::fromStdString(
+                "The input " + h.path("comma.txt") + ", " + detail +
+                "\nThe report " + h.path("comma_o.txt") +
+                " holds the block of the first sample, written before the "
+                "failure; the rest are missing."));
   EXPECT_EQ(readBytes(h.path("comma_o.txt")), engine.report);
 }
 
@@ -444,6 +456,33 @@ TEST_F(GermanNumbers, RunWritesTheSameReportAsUnderC) {
   EXPECT_TRUE(h.prompt->shown.empty());
   EXPECT_EQ(readBytes(h.path("name_o.txt")), expected);
   EXPECT_EQ(h.memoText(), expected);
+}
+
+}  // namespace
+}  // namespace tavrix::testing
+
+namespace tavrix::testing {
+namespace {
+
+// A report picked in the open dialog: told as such, naming the file, the
+// window and the folder as they were.
+TEST(RunCommand, AReportPickedAsTheInputIsToldAsSuch) {
+  Harness h;
+  h.write("in.txt", kWorkedExample);
+  h.run(h.qpath("in.txt"));
+  const std::string memo = h.memoText();
+  const QString caption = h.caption();
+  const std::vector<std::string> before = h.listing();
+  h.run(h.qpath("in_o.txt"));
+  ASSERT_EQ(h.prompt->shown.size(), 1u);
+  EXPECT_EQ(h.prompt->shown[0].text, promptText("Invalid input"));
+  EXPECT_EQ(h.prompt->shown[0].detail,
+            QString::fromStdString(
+                "The input " + h.path("in_o.txt") +
+                ", this is a report written by Tavrix, not an input"));
+  EXPECT_EQ(h.listing(), before) << "no report of the report";
+  EXPECT_EQ(h.memoText(), memo);
+  EXPECT_EQ(h.caption(), caption);
 }
 
 }  // namespace

@@ -188,12 +188,16 @@ struct WorkerFailureCase {
   bool inBatch;
   const char* message;
   bool textAreaEmptied;
+  const char* detail;  // %1: the folder
 };
 
 TEST(RunInBackground, FailuresReachThePromptOnTheWindowThread) {
   const WorkerFailureCase cases[] = {
-      {"batch run", true, "Disk Full", false},
-      {"reading the report back", false, "Access denied", true},
+      {"batch run", true, "Disk Full", false,
+       "The input %1/second.txt\n"
+       "The report %1/second_o.txt holds no sample's blocks."},
+      {"reading the report back", false, "Access denied", true,
+       "The report %1/second_o.txt"},
   };
   for (const WorkerFailureCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -219,7 +223,8 @@ TEST(RunInBackground, FailuresReachThePromptOnTheWindowThread) {
     ASSERT_EQ(h.prompt->shown.size(), 1u);
     EXPECT_TRUE(h.prompt->shown[0].onWindowThread);
     EXPECT_EQ(h.prompt->shown[0].text, promptText(c.message));
-    EXPECT_EQ(h.prompt->shown[0].detail, "");
+    EXPECT_EQ(h.prompt->shown[0].detail,
+              QString::fromUtf8(c.detail).arg(h.dir.path()));
     EXPECT_EQ(h.memoText(), c.textAreaEmptied ? "" : memo);
     EXPECT_EQ(h.caption(), caption);
     EXPECT_TRUE(h.form->Run->isEnabled());

@@ -99,6 +99,7 @@ Harness::Harness(ShellSeams extra) {
   seams.createReport = std::move(extra.createReport);
   seams.runBatch = std::move(extra.runBatch);
   seams.openReport = std::move(extra.openReport);
+  seams.askFindText = std::move(extra.askFindText);
   form = std::make_unique<TForm1>(kTestProgramDirectory, kTestTitle,
                                   std::move(seams));
   formPointer_ = form.get();

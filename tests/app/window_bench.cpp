@@ -1,13 +1,17 @@
 // Measures, without asserting anything, what a Run costs the window on a
 // given input: the batch run on the worker thread, the time from its end
 // until the report is shown, the longest time the window's thread did not
-// answer, and the process's peak memory. One line per Run. Usage:
+// answer, and the process's peak memory. One line per Run, then one for
+// selecting all of the last report, copying it and pasting it. Usage:
 //   window_bench INPUT [RUNS]
 // scripts/bench-window.sh runs it on generated inputs of 1,000 to 1,000,000
 // samples, offscreen and on an X server.
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -123,5 +127,41 @@ int main(int argc, char** argv) {
         Form1.Memo1->document()->blockCount(), notes->shown);
     std::fflush(stdout);
   }
+
+  // Select all and copy the last report, then take it from the clipboard
+  // as a paste would: the time until it is there, the longest the window's
+  // thread was held, and the peak memory against the report's size.
+  const qint64 reportBytes =
+      QFileInfo(QString::fromStdString(Form1.reportPath)).size();
+  longestStall = 0.0;
+  lastTick = Clock::now();
+  ticker.start();
+  Form1.Memo1->setFocus();
+  const Clock::time_point copyStart = Clock::now();
+  QTest::keyClick(Form1.Memo1, Qt::Key_A, Qt::ControlModifier);
+  const Clock::time_point selected = Clock::now();
+  QTest::keyClick(Form1.Memo1, Qt::Key_C, Qt::ControlModifier);
+  while (Form1.Memo1->copying()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  const Clock::time_point copied = Clock::now();
+  QCoreApplication::processEvents();  // the last tick's stall counted
+  ticker.stop();
+  const QMimeData* pasted = QGuiApplication::clipboard()->mimeData();
+  const qsizetype pastedBytes =
+      pasted != nullptr ? pasted->data("text/plain").size() : 0;
+  const Clock::time_point pasteDone = Clock::now();
+  std::printf(
+      "select all %.0f ms, copy on the clipboard %.0f ms after it, paste "
+      "%.0f ms (%lld of %lld bytes); window thread held at most %.0f ms "
+      "until the copy was on the clipboard; peak %.0f MiB, report %.0f MiB, "
+      "now %.0f MiB\n",
+      millisecondsBetween(copyStart, selected),
+      millisecondsBetween(selected, copied),
+      millisecondsBetween(copied, pasteDone),
+      static_cast<long long>(pastedBytes), static_cast<long long>(reportBytes),
+      longestStall, memoryMiB("VmHWM:"), reportBytes / 1048576.0,
+      memoryMiB("VmRSS:"));
+  std::fflush(stdout);
   return 0;
 }

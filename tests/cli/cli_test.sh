@@ -241,6 +241,14 @@ for mistaken in "$data"/mistakes/*.txt; do
   fi
 done
 
+# A report picked as an input is told as such, and gets no report of its own.
+cp "$golden" "$work/picked_o.txt"
+run "$work/picked_o.txt"
+expect_status 1 "a report as input"
+expect_text "$err" "tavrix-batch: $work/picked_o.txt: Invalid input.
+tavrix-batch: $work/picked_o.txt: this is a report written by Tavrix, not an input" "a report as input"
+[[ -e "$work/picked_o_o.txt" ]] && fail "a report of a report"
+
 # --check: which column feeds which oxide, the notes, and no report.
 cp "$data/mistakes/total-iron-feot.txt" "$work/feot.txt"
 run --check "$work/feot.txt"

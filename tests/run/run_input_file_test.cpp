@@ -15,6 +15,8 @@
 #include "base/inout_error.h"
 #include "base/notes.h"
 #include "files/byte_files.h"
+#include "files/report_path.h"
+#include "readers/input_kind.h"
 #include "run/report_pipeline.h"
 #include "run/run_batch.h"
 #include "tests/support/test_support.h"
@@ -385,6 +387,48 @@ TEST(OpenRunFiles, AMissingTemporaryFolderIsToldUnderItsName) {
   EXPECT_EQ(error.detail(),
             "the temporary file for a workbook's shared strings cannot be "
             "created in this folder (TMPDIR)");
+}
+
+// A report picked as an input is told by its title lines, whatever its
+// name or the format asked for, before any report of it is created.
+struct ReportAsInputCase {
+  const char* name;
+  InputFormat format;
+};
+
+TEST(RunInputFile, AReportPickedAsAnInputIsRefusedAsSuch) {
+  const std::string report =
+      readFileBytes(testing_support::dataFile("worked-example_o.txt"));
+  const ReportAsInputCase cases[] = {
+      {"run1_o.txt", InputFormat::automatic},
+      {"renamed.txt", InputFormat::automatic},
+      {"run1_o.csv", InputFormat::automatic},
+      {"run1_o.txt", InputFormat::text},
+      {"run1_o.txt", InputFormat::table},
+  };
+  for (const ReportAsInputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder;
+    writeFileBytes(folder.file(c.name), report);
+    ReportRequest request;
+    request.inputPath = folder.file(c.name);
+    request.reading.format = c.format;
+    NoteList notes;
+    const InOutError error =
+        failureOf([&] { (void)openRunFiles(request, notes); });
+    EXPECT_STREQ(error.what(), "Invalid input");
+    ASSERT_TRUE(error.inputProblem());
+    EXPECT_EQ(describeInputProblem(*error.inputProblem()),
+              "this is a report written by Tavrix, not an input");
+    EXPECT_NE(::access(deriveReportPath(request.inputPath).c_str(), F_OK), 0)
+        << "no report of the report";
+  }
+  // The title's first line alone, as an input's first line, is no report.
+  EXPECT_EQ(identifyInput("in.txt",
+                          "Hornblende-plagioclase temperatures\n" +
+                              std::string(testing_support::kHeader),
+                          InputFormat::automatic),
+            InputKind::text);
 }
 
 }  // namespace
