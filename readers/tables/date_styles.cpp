@@ -118,7 +118,7 @@ std::string dateText(double serial) {
   const long day = doy - (153 * mp + 2) / 5 + 1;
   const long month = mp < 10 ? mp + 3 : mp - 9;
   const long year = yoe + era * 400 + (month <= 2);
-  char text[40];
+  char text[128];  // room for any long, so nothing is cut
   if (minutes == 0) {
     std::snprintf(text, sizeof text, "%04ld-%02ld-%02ld", year, month, day);
   } else {

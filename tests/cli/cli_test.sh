@@ -155,14 +155,20 @@ run "$work/link.txt"
 expect_same_file "$work/link_o.txt" "$golden" "input through a link"
 [[ -L "$work/link.txt" ]] || fail "the link was replaced"
 
-# Progress on a terminal for a large input; nothing extra otherwise.
+# Progress on a terminal for a large input; nothing extra otherwise. A
+# million samples, long enough for the progress line at any speed; in the
+# sanitizer presets, which run a tenth of long cases and at a tenth of the
+# speed (TAVRIX_TEST_CASE_PERCENT), 200,000: 12 MB, above the 8 MiB from
+# which an input counts as large.
+large_samples=1000000
+[[ ${TAVRIX_TEST_CASE_PERCENT:-100} -lt 100 ]] && large_samples=200000
 {
   head -n 1 "$data/worked-example.txt"
-  yes $'amph\n45.0 1.5 9.0 0.0 0.0 14.0 0.3 13.0 11.5 1.5 0.8 0.65' | head -n 2000000
+  yes $'amph\n45.0 1.5 9.0 0.0 0.0 14.0 0.3 13.0 11.5 1.5 0.8 0.65' |
+    head -n $((2 * large_samples))
   echo '*'
 } >"$work/large.txt"
 if command -v script >/dev/null; then
-  # A million samples: long enough for the progress line at any speed.
   script -qec "'$batch' -o /dev/null '$work/large.txt'" /dev/null >"$work/terminal.txt"
   grep -q "samples/s" "$work/terminal.txt" || fail "no progress on a terminal"
   [[ "$(tail -c 4 "$work/terminal.txt" | od -An -c | tr -d ' ')" == '\r033[K' ]] ||

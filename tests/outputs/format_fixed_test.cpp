@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/test_support.h"
+
 namespace {
 
 using thermometry::appendFixed;
@@ -597,12 +599,13 @@ TEST(FormatFixedReference, ExactExpansionsOfKnownDoubles) {
 // Sizes: each value is compared for itself and its negation with 1 to 4
 // decimals, 8 comparisons; the totals are printed as each test ends.
 
-constexpr int kBitPatterns = 50000;
-constexpr int kBinadeValues = 100000;
-constexpr int kEdgeSteps = 200;
-constexpr int kTieCount = 12000;
-constexpr int kPatternValues = 16000;
-constexpr int kIntegerValues = 16000;
+using testing_support::caseCount;
+const int kBitPatterns = caseCount(50000);
+const int kBinadeValues = caseCount(100000);
+const int kEdgeSteps = caseCount(200);
+const int kTieCount = caseCount(12000);
+const int kPatternValues = caseCount(16000);
+const int kIntegerValues = caseCount(16000);
 
 // Whole 64-bit patterns: every exponent equally likely, so mostly huge and
 // tiny values that only the exact path handles, subnormals, NaNs and
@@ -791,7 +794,8 @@ TEST(FormatFixedRandom, TinyAndHugeMagnitudes) {
 // as well.
 TEST(FormatFixedRandom, SmallOddNumbersTimesEveryPowerOfTwo) {
   Comparison comparison({1, 2, 3, 4, 10, 20, 30});
-  for (int odd = 1; odd < 40; odd += 2) {
+  const int odds = caseCount(20);
+  for (int odd = 1; odd < 2 * odds; odd += 2) {
     for (int power = -1080; power <= 1024; ++power) {
       comparison.check(std::ldexp(static_cast<double>(odd), power));
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,17 @@
 #include "files/byte_files.h"
 
 namespace testing_support {
+
+// The number of cases a long randomised test runs: all of them, or the
+// percentage TAVRIX_TEST_CASE_PERCENT gives. The sanitizer presets run a
+// tenth: the same paths, at ten times the cost of each case.
+inline int caseCount(int all) {
+  const char* percent = std::getenv("TAVRIX_TEST_CASE_PERCENT");
+  if (percent == nullptr) return all;
+  const long given = std::strtol(percent, nullptr, 10);
+  if (given <= 0 || given >= 100) return all;
+  return std::max(1, static_cast<int>(all * given / 100));
+}
 
 inline std::string readFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
