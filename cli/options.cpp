@@ -393,6 +393,11 @@ void checkTable(const Options& options) {
         "the report and the table cannot both go to standard "
         "output"};
   }
+  if (options.xlsx == "-" && (options.output == "-" || options.csv == "-")) {
+    throw UsageError{
+        "the workbook cannot go to standard output with the report or the "
+        "table"};
+  }
   if (options.csv.empty() && options.xlsx.empty() &&
       (!options.table.evaluation.extraPressures.empty() ||
        options.table.solvePressureTemperature)) {
