@@ -1,8 +1,9 @@
 // tavrix-batch: writes the hornblende-plagioclase temperature report of each
 // input file, as the window's Run command does, without a display; and, on
-// request, the results of all inputs as one CSV table.
+// request, the results of all inputs as one CSV table or Excel workbook.
 #include <cstddef>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -17,11 +18,15 @@
 #include "cli/pt_diagram_collector.h"
 #include "cli/run_files.h"
 #include "cli/table_file.h"
+#include "cli/table_sinks.h"
 #include "files/byte_files.h"
 #include "plot/plot_error.h"
 #include "plot/pt_diagram_file.h"
 #include "run/run_batch.h"
+#include "science/barometers.h"
+#include "science/holland_blundy_1994.h"
 #include "uncertainty/monte_carlo.h"
+#include "workbook/results_workbook.h"
 
 namespace {
 
@@ -31,6 +36,9 @@ struct RunOutputs {
   thermometry::SampleObserver* diagram = nullptr;
   thermometry::MonteCarlo* monteCarlo = nullptr;
   thermometry::FileIdentity tableFile;
+  thermometry::SampleObserver* workbookTable = nullptr;
+  thermometry::ResultsWorkbook* workbook = nullptr;  // for notes and columns
+  thermometry::FileIdentity workbookFile;
 };
 
 thermometry::ReportRequest requestFor(const std::string& inputPath,
@@ -42,9 +50,26 @@ thermometry::ReportRequest requestFor(const std::string& inputPath,
   request.discardReport = options.check;
   request.protectedFiles.push_back(
       {outputs.tableFile, "the table file (--csv)"});
+  request.protectedFiles.push_back(
+      {outputs.workbookFile, "the workbook (--xlsx)"});
   request.reading = options.reading;
   request.mostPairs = options.mostPairs;
   return request;
+}
+
+// An input's notes and column map, for the workbook's sheets of them.
+void addToWorkbook(thermometry::ResultsWorkbook& workbook,
+                   const std::string& inputPath,
+                   const thermometry::NoteList& notes,
+                   const std::vector<thermometry::ColumnUse>& columns) {
+  for (const thermometry::Note& note : notes.all()) {
+    workbook.addNote({inputPath, note.aboutSample ? note.line : 0,
+                      note.aboutSample ? note.sample : std::string(),
+                      note.text});
+  }
+  for (const thermometry::ColumnUse& use : columns) {
+    workbook.addColumnUse(inputPath, use.heading, use.use);
+  }
 }
 
 // One input to its report, telling the outputs about every sample; its
@@ -61,7 +86,7 @@ bool processInput(const std::string& inputPath, const Options& options,
   settings.evaluation = options.table.evaluation;
   settings.monteCarlo = outputs.monteCarlo;
   for (SampleObserver* observer :
-       {outputs.table, outputs.diagram,
+       {outputs.table, outputs.workbookTable, outputs.diagram,
         progress ? static_cast<SampleObserver*>(&*progress) : nullptr}) {
     if (observer != nullptr) settings.observers.push_back(observer);
   }
@@ -73,6 +98,9 @@ bool processInput(const std::string& inputPath, const Options& options,
     progress.reset();
     if (options.check) printColumns(inputPath, columns);
     if (!options.quiet) printNotes(inputPath, notes, notesShown);
+    if (outputs.workbook != nullptr) {
+      addToWorkbook(*outputs.workbook, inputPath, notes, columns);
+    }
   };
   try {
     RunFiles files = openRunFiles(request, notes);
@@ -97,15 +125,66 @@ bool processInput(const std::string& inputPath, const Options& options,
   return true;
 }
 
-// Opens the table's file; refuses one that is an input file.
-thermometry::OutputFile openTableFile(const Options& options) {
+// Opens a table's file (--csv, --xlsx); refuses one that is an input file.
+thermometry::OutputFile openTableFile(const std::string& path,
+                                      const Options& options) {
   using namespace thermometry;
-  if (options.csv == "-") return outputToStandardOutput();
+  if (path == "-") return outputToStandardOutput();
   std::vector<FileIdentity> inputs;
   for (const std::string& input : options.inputs) {
     inputs.push_back(identityOfPath(input));
   }
-  return createReportFile(options.csv, inputs);
+  return createReportFile(path, inputs);
+}
+
+// The command line as given, each argument with a space or a quote in
+// single quotes.
+std::string commandLine(int argc, const char* const* argv) {
+  std::string line = kProgram;
+  for (int at = 1; at < argc; ++at) {
+    const std::string_view argument(argv[at]);
+    line += ' ';
+    if (argument.find_first_of(" '\"") == std::string_view::npos) {
+      line += argument;
+      continue;
+    }
+    line += '\'';
+    for (const char c : argument) {
+      if (c == '\'') {
+        line += "'\\''";
+      } else {
+        line += c;
+      }
+    }
+    line += '\'';
+  }
+  return line;
+}
+
+std::string utcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
+  return text;
+}
+
+// The workbook and its sheet of settings: what made it, how, when, and the
+// papers whose equations gave its numbers.
+std::unique_ptr<thermometry::ResultsWorkbook> openWorkbook(
+    const Options& options, int argc, const char* const* argv) {
+  using namespace thermometry;
+  auto workbook =
+      std::make_unique<ResultsWorkbook>(openTableFile(options.xlsx, options));
+  workbook->addSetting("program", std::string(kProgram) + " " + TAVRIX_VERSION);
+  workbook->addSetting("command line", commandLine(argc, argv));
+  workbook->addSetting("date", utcNow());
+  workbook->addSetting("paper", std::string(holland_blundy_1994::kReference));
+  for (const Barometer* barometer : options.table.evaluation.barometers) {
+    workbook->addSetting("paper", std::string(barometer->reference));
+  }
+  return workbook;
 }
 
 }  // namespace
@@ -155,12 +234,25 @@ int main(int argc, char** argv) {
   std::optional<TableFile> table;
   if (!options.csv.empty()) {
     try {
-      table.emplace(openTableFile(options), options.table);
+      table.emplace(openTableFile(options.csv, options), options.table);
     } catch (const std::exception& error) {
       printFailure(options.csv, error);
       return 1;
     }
     table->writeHeader();
+  }
+  std::optional<TableFile> workbookTable;
+  thermometry::ResultsWorkbook* workbook = nullptr;
+  if (!options.xlsx.empty()) {
+    try {
+      auto opened = openWorkbook(options, argc, argv);
+      workbook = opened.get();
+      workbookTable.emplace(workbookSink(std::move(opened)), options.table);
+    } catch (const std::exception& error) {
+      printFailure(options.xlsx, error);
+      return 1;
+    }
+    workbookTable->writeHeader();
   }
   std::optional<PtDiagramCollector> diagram;
   if (!options.plot.empty()) {
@@ -174,23 +266,37 @@ int main(int argc, char** argv) {
   outputs.diagram = diagram ? &*diagram : nullptr;
   outputs.monteCarlo = monteCarlo ? &*monteCarlo : nullptr;
   outputs.tableFile = table ? table->identity() : thermometry::FileIdentity{};
+  outputs.workbookTable = workbookTable ? &*workbookTable : nullptr;
+  outputs.workbook = workbook;
+  outputs.workbookFile =
+      workbookTable ? workbookTable->identity() : thermometry::FileIdentity{};
 
+  // Each table's failure is told once, under its file's name.
+  struct TableOutput {
+    TableFile* table;
+    const std::string& path;
+    bool failureShown = false;
+  };
+  std::vector<TableOutput> tables;
+  if (table) tables.push_back({&*table, options.csv});
+  if (workbookTable) tables.push_back({&*workbookTable, options.xlsx});
   bool anyFailed = false;
-  bool tableFailureShown = false;
   for (const std::string& input : options.inputs) {
     if (!processInput(input, options, outputs)) {
       anyFailed = true;
     }
-    if (table) table->finishInput();
-    if (table && table->failed() && !tableFailureShown) {
-      printFailure(options.csv, table->error());
-      tableFailureShown = anyFailed = true;
+    for (TableOutput& output : tables) {
+      output.table->finishInput();
+      if (output.table->failed() && !output.failureShown) {
+        printFailure(output.path, output.table->error());
+        output.failureShown = anyFailed = true;
+      }
     }
   }
-  if (table) {
-    table->close();
-    if (table->failed() && !tableFailureShown) {
-      printFailure(options.csv, table->error());
+  for (TableOutput& output : tables) {
+    output.table->close();
+    if (output.table->failed() && !output.failureShown) {
+      printFailure(output.path, output.table->error());
       anyFailed = true;
     }
   }

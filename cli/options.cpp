@@ -30,6 +30,9 @@ const char* const kUsage =
     "formula,\n"
     "                         site fractions, both thermometers and their\n"
     "                         flags, each sample's notes\n"
+    "      --xlsx FILE        also write that table as an Excel workbook, "
+    "with\n"
+    "                         sheets of the notes and of the run's settings\n"
     "      --pressure LIST    add both thermometers at these pressures to the\n"
     "                         table, in kbar: 2,3.5,8\n"
     "      --solve-pt         add where each chosen Al-in-hornblende "
@@ -93,11 +96,11 @@ const char* const kUsage =
     "X(ab) above 1...) go to standard error as \"tavrix-batch: INPUT: note:\n"
     "TEXT\" and leave the exit status alone. A failing INPUT is reported as\n"
     "\"tavrix-batch: INPUT: MESSAGE\", followed by where and why, and the\n"
-    "next INPUT is processed. An output (a report, -o, --csv, --plot) that\n"
-    "would write over a file the run reads (an INPUT, --plag) or over another\n"
-    "output refuses the whole run before anything is written. Exit status: 0\n"
-    "when every INPUT was processed, 1 when any failed, 2 when the command\n"
-    "line is wrong or refused.\n";
+    "next INPUT is processed. An output (a report, -o, --csv, --xlsx, --plot)\n"
+    "that would write over a file the run reads (an INPUT, --plag) or over\n"
+    "another output refuses the whole run before anything is written. Exit\n"
+    "status: 0 when every INPUT was processed, 1 when any failed, 2 when the\n"
+    "command line is wrong or refused.\n";
 
 namespace {
 
@@ -182,6 +185,7 @@ enum OptionCode : int {
   kPlot,
   kPlotStyle,
   kCsv,
+  kXlsx,
   kPressure,
 };
 
@@ -196,6 +200,7 @@ constexpr option kLong[] = {
     {"check", no_argument, nullptr, kCheck},
     {"output", required_argument, nullptr, kOutput},
     {"csv", required_argument, nullptr, kCsv},
+    {"xlsx", required_argument, nullptr, kXlsx},
     {"pressure", required_argument, nullptr, kPressure},
     {"solve-pt", no_argument, nullptr, kSolvePt},
     {"barometer", required_argument, nullptr, kBarometer},
@@ -262,6 +267,9 @@ bool applyOutputOption(int code, const std::string& value, Options& options) {
       return true;
     case kCsv:
       options.csv = value;
+      return true;
+    case kXlsx:
+      options.xlsx = value;
       return true;
     case kPlot:
       options.plot = value;
@@ -359,7 +367,7 @@ void checkInputs(const Options& options) {
     throw UsageError{"-o takes one input file only"};
   }
   if (options.check && (!options.output.empty() || !options.csv.empty() ||
-                        !options.plot.empty())) {
+                        !options.xlsx.empty() || !options.plot.empty())) {
     throw UsageError{"--check writes no report, no table and no diagram"};
   }
 }
@@ -381,7 +389,7 @@ void checkMonteCarlo(const Options& options, const Given& given) {
     throw UsageError{"--sigma, --seed and --calibration-errors go with --mc N"};
   }
   if (options.monteCarloDraws > 0 && options.csv.empty() &&
-      options.plot.empty()) {
+      options.xlsx.empty() && options.plot.empty()) {
     throw UsageError{
         "--mc adds columns to the table and ellipses to the diagram: give "
         "--csv FILE or --plot FILE as well"};
@@ -401,7 +409,12 @@ void checkTable(const Options& options) {
         "the report and the table cannot both go to standard "
         "output"};
   }
-  if (options.csv.empty() &&
+  if (options.xlsx == "-" && (options.output == "-" || options.csv == "-")) {
+    throw UsageError{
+        "the workbook cannot go to standard output with the report or the "
+        "table"};
+  }
+  if (options.csv.empty() && options.xlsx.empty() &&
       (!options.table.evaluation.extraPressures.empty() ||
        options.table.solvePressureTemperature)) {
     throw UsageError{

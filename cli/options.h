@@ -15,6 +15,7 @@ struct Options {
   std::vector<std::string> inputs;
   std::string output;  // empty: each report beside its input; "-": stdout
   std::string csv;     // empty: no table; "-": standard output
+  std::string xlsx;    // empty: no workbook; "-": standard output
   std::string plot;    // empty: no P-T diagram
   // --plot-style: "lines", "summary", or empty to choose by the number of
   // samples.

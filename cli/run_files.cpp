@@ -65,6 +65,7 @@ std::vector<RunFile> runFiles(const Options& options) {
     }
   }
   if (!options.csv.empty()) files.push_back(written(options.csv, "--csv"));
+  if (!options.xlsx.empty()) files.push_back(written(options.xlsx, "--xlsx"));
   if (!options.plot.empty()) files.push_back(written(options.plot, "--plot"));
   return files;
 }

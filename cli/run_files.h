@@ -20,8 +20,8 @@ struct RunFile {
   bool standardOutput = false;
 };
 
-// The inputs and --plag, read; each report (or -o), --csv and --plot,
-// written. A new output is one more line in runFiles().
+// The inputs and --plag, read; each report (or -o), --csv, --xlsx and
+// --plot, written. A new output is one more line in runFiles().
 std::vector<RunFile> runFiles(const Options& options);
 
 // The first output that leads to a file the run reads, or to an output

@@ -3,12 +3,18 @@
 
 #include <utility>
 
+#include "cli/table_sinks.h"
+
 using namespace thermometry;
 
 TableFile::TableFile(OutputFile file, ResultsTableOptions options,
                      bool background)
-    : file_(std::move(file)),
-      identity_(file_.identity()),
+    : TableFile(csvSink(std::move(file)), std::move(options), background) {}
+
+TableFile::TableFile(std::unique_ptr<TableSink> sink,
+                     ResultsTableOptions options, bool background)
+    : sink_(std::move(sink)),
+      identity_(sink_->identity()),
       options_(std::move(options)) {
   rows_.reserve(64 * 1024);
   if (background) {
@@ -31,7 +37,7 @@ std::string TableFile::error() const {
 }
 
 void TableFile::recordFailure(const InOutError& failure) {
-  file_.closeQuietly();
+  sink_->closeQuietly();
   const std::lock_guard lock(errorMutex_);
   error_ = failure.what();
 }
@@ -39,7 +45,7 @@ void TableFile::recordFailure(const InOutError& failure) {
 void TableFile::write(std::string_view text) {
   if (failed()) return;
   try {
-    file_.write(text);
+    sink_->write(text);
   } catch (const InOutError& failure) {
     recordFailure(failure);
   }
@@ -110,7 +116,7 @@ void TableFile::finishInput() {
   // shows with the input that filled it.
   if (failed()) return;
   try {
-    file_.flush();
+    sink_->flush();
   } catch (const InOutError& failure) {
     recordFailure(failure);
   }
@@ -127,7 +133,7 @@ void TableFile::close() {
   stopWorker();
   if (failed()) return;
   try {
-    file_.close();
+    sink_->close();
   } catch (const InOutError& failure) {
     const std::lock_guard lock(errorMutex_);
     error_ = failure.what();

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -26,9 +28,24 @@
 // written in their order. Memory stays flat (a few batches, reused);
 // finishInput() waits until every row of an input is in the file, so that
 // failures are told in order.
+// Where the table's records go: a CSV file, or a workbook.
+class TableSink {
+ public:
+  virtual ~TableSink() = default;
+  // Whole records, the header's first.
+  virtual void write(std::string_view records) = 0;
+  virtual void flush() = 0;
+  virtual void close() = 0;
+  virtual void closeQuietly() = 0;
+  virtual const thermometry::FileIdentity& identity() const = 0;
+};
+
 class TableFile final : public thermometry::SampleObserver {
  public:
   TableFile(thermometry::OutputFile file,
+            thermometry::ResultsTableOptions options,
+            bool background = thermometry::usableCpus() > 1);
+  TableFile(std::unique_ptr<TableSink> sink,
             thermometry::ResultsTableOptions options,
             bool background = thermometry::usableCpus() > 1);
   ~TableFile() override;
@@ -72,7 +89,7 @@ class TableFile final : public thermometry::SampleObserver {
   void handOverFilling();
   void stopWorker();
 
-  thermometry::OutputFile file_;
+  std::unique_ptr<TableSink> sink_;
   thermometry::FileIdentity identity_;
   thermometry::ResultsTableOptions options_;
   std::string rows_;  // the rows when there is no second thread

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/sample_record.h"
@@ -28,6 +29,14 @@ struct ResultsTableOptions {
   // The Monte Carlo statistics' columns, when the run draws them.
   const MonteCarloSettings* monteCarlo = nullptr;
 };
+
+// The columns whose cells are the user's own text (the sample's name, its
+// notes), text even where one reads as a number.
+inline constexpr std::string_view kSampleColumn = "sample";
+inline constexpr std::string_view kNotesColumn = "notes";
+inline bool isUserTextColumn(std::string_view heading) {
+  return heading == kSampleColumn || heading == kNotesColumn;
+}
 
 // The header row, ending in CR LF, appended to `out`.
 void appendResultsHeader(std::string& out, const ResultsTableOptions& options);

@@ -180,7 +180,7 @@ void appendSolution(Record& record, const Barometer& barometer,
 
 void appendResultsHeader(std::string& out, const ResultsTableOptions& options) {
   Record record(out);
-  record.field("sample");
+  record.field(kSampleColumn);
   for (const std::string_view column : kOxideColumns) record.field(column);
   record.field("Xab");
   record.field("Xan");
@@ -207,7 +207,7 @@ void appendResultsHeader(std::string& out, const ResultsTableOptions& options) {
   record.field("edri_suppressed");
   record.field("warnings");
   record.field("oxide_total_as_read_wt_pct");
-  record.field("notes");
+  record.field(kNotesColumn);
   record.field("P_sample_kbar");
   record.field("T_edtr_at_P_C");
   record.field("T_edri_at_P_C");

@@ -25,7 +25,14 @@
 // one literal.
 #pragma once
 
+#include <string_view>
+
 namespace thermometry::holland_blundy_1994 {
+
+// The paper, as the barometers' references are written.
+inline constexpr std::string_view kReference =
+    "Holland & Blundy (1994), Contributions to Mineralogy and Petrology 116, "
+    "433-447";
 
 // The same decimal as an 80-bit extended and as a double value.
 struct Coefficient {

@@ -12,6 +12,7 @@
 # scratch folder of the current size and {n} for its sample count:
 #
 #   scripts/bench.sh build/dev --csv '{dir}/samples.csv'
+#   scripts/bench.sh build/dev --xlsx '{dir}/samples.xlsx'
 #
 # Settings from the environment:
 #   TAVRIX_BENCH_SIZES  comma-separated sample counts
@@ -24,7 +25,7 @@
 set -euo pipefail
 
 if [[ $# -lt 1 || $1 == -h || $1 == --help ]]; then
-  sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 fi
 

@@ -4,9 +4,10 @@
 set -euo pipefail
 
 declare -A groups=(
-  # tavrix-batch reads workbooks (libzip, expat) and draws P-T diagrams
-  # (Qt Gui and Svg), so these belong to every build.
-  [build]="cmake ninja-build g++ make libgtest-dev pkg-config libzip-dev libexpat1-dev qt6-base-dev qt6-svg-dev fonts-dejavu-core"
+  # tavrix-batch reads workbooks (libzip, expat), writes them
+  # (libxlsxwriter) and draws P-T diagrams (Qt Gui and Svg), so these belong
+  # to every build; the tests read the workbooks written back (openpyxl).
+  [build]="cmake ninja-build g++ make libgtest-dev pkg-config libzip-dev libexpat1-dev libxlsxwriter-dev python3-openpyxl qt6-base-dev qt6-svg-dev fonts-dejavu-core"
   [gui]="fonts-freefont-ttf locales xvfb xauth"
   [fuzz]="clang libclang-rt-14-dev"
 )

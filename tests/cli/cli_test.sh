@@ -212,6 +212,32 @@ if [[ -w /dev/full ]]; then
   expect_same_file "$work/table/worked-example_o.txt" "$golden" "report beside a failing table"
 fi
 
+# The workbook: the CSV's cells, read back by openpyxl, and the notes of a
+# table input on its Notes sheet.
+cp "$3/catalina-probe-export.csv" "$work/table/"
+run --csv "$work/table/book.csv" --xlsx "$work/table/book.xlsx" --pressure 2,3.5 \
+  --solve-pt --barometer S92,AS95 --mc 20 "$work/table/worked-example.txt" \
+  "$work/table/invalid-fourth-sample.txt" "$work/table/catalina-probe-export.csv"
+expect_status 1 "workbook with one failing input"
+/usr/bin/python3 "$(dirname "$0")/compare_workbook.py" "$work/table/book.csv" \
+  "$work/table/book.xlsx" "skipped 4 rows above the header (metadata?)" ||
+  fail "the workbook differs from the CSV"
+run --xlsx "$work/table/same" --csv "$work/table/same" "$work/table/worked-example.txt"
+expect_status 2 "workbook over the table"
+expect_text "$err" "tavrix-batch: --xlsx $work/table/same would write over --csv $work/table/same: nothing was run" "workbook over the table message"
+run --xlsx "$work/table/catalina.txt" "$work/table/catalina.txt"
+expect_status 2 "workbook over the input"
+cmp -s "$work/table/catalina.txt" "$data/catalina.txt" || fail "workbook destroyed the input"
+if [[ -w /dev/full ]]; then
+  run --xlsx /dev/full "$work/table/worked-example.txt"
+  expect_status 1 "workbook on a full disk"
+  expect_text "$err" "tavrix-batch: /dev/full: Disk Full." "workbook on a full disk message"
+fi
+run --xlsx "$work/table/no-such-folder/book.xlsx" "$work/table/worked-example.txt"
+expect_status 1 "workbook in a missing folder"
+[[ "$err" == "tavrix-batch: $work/table/no-such-folder/book.xlsx: "* ]] ||
+  fail "workbook in a missing folder message: $err"
+
 # Help, version and usage errors.
 run --help
 expect_status 0 "--help"

@@ -205,6 +205,14 @@ TEST(Options, UsageErrorMessages) {
        "AS95, M16, or all"},
       {{"--csv", "-", "-o", "-", "a.txt"},
        "the report and the table cannot both go to standard output"},
+      {{"--xlsx", "-", "-o", "-", "a.txt"},
+       "the workbook cannot go to standard output with the report or the "
+       "table"},
+      {{"--xlsx", "-", "--csv", "-", "a.txt"},
+       "the workbook cannot go to standard output with the report or the "
+       "table"},
+      {{"--check", "--xlsx", "b.xlsx", "a.txt"},
+       "--check writes no report, no table and no diagram"},
       {{"--solve-pt", "a.txt"},
        "--pressure and --solve-pt add columns to the table: give --csv FILE "
        "as well"},
