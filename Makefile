@@ -1,6 +1,8 @@
 # Two commands on a fresh Debian 12 machine:
 #   make run    build and start Tavrix
 #   make test   build and pass every test
+#   make python build the Python module and make `import tavrix` work
+#               for this user's python3
 # Each installs the Debian packages it needs first.
 
 PRESET ?= dev
@@ -10,12 +12,12 @@ FUZZ_SECONDS ?= 60
 .PHONY: all deps build run test test-dev test-asan test-tsan test-fuzz bench \
         bench-compare bench-window \
         screenshot \
-        fuzz stress clean
+        fuzz stress clean python
 
 all: build
 
 deps:
-	@scripts/install-deps.sh build gui
+	@scripts/install-deps.sh build gui python
 
 build: deps
 	@cmake --preset $(PRESET) >/dev/null
@@ -41,6 +43,12 @@ test-tsan: deps
 
 test-fuzz:
 	@scripts/fuzz.sh --ci
+
+# A .pth file in the user's site folder points at the module in the build
+# tree: nothing of the system's Python is touched, and a rebuild is seen at
+# once. `rm "$$(python3 -m site --user-site)/tavrix.pth"` undoes it.
+python: build
+	@scripts/install-python-module.sh $(BUILD_DIR)
 
 run: build
 	@scripts/run.sh $(BUILD_DIR)

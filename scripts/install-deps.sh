@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs when they are missing.
-# Usage: scripts/install-deps.sh [group...]   groups: build (default), gui, fuzz
+# Usage: scripts/install-deps.sh [group...]   groups: build (default), gui, python, fuzz
 set -euo pipefail
 
 declare -A groups=(
@@ -9,6 +9,8 @@ declare -A groups=(
   # to every build; the tests read the workbooks written back (openpyxl).
   [build]="cmake ninja-build g++ make libgtest-dev pkg-config libzip-dev libexpat1-dev libxlsxwriter-dev python3-openpyxl qt6-base-dev qt6-svg-dev fonts-dejavu-core"
   [gui]="fonts-freefont-ttf locales xvfb xauth"
+  # The Python module (pybind11) and its tests, against Debian's Python.
+  [python]="pybind11-dev python3-pybind11 python3-dev python3-numpy python3-pandas python3-pytest"
   [fuzz]="clang libclang-rt-14-dev"
 )
 
