@@ -56,17 +56,23 @@ run: build
 screenshot: build
 	@scripts/screenshot.sh $(BUILD_DIR)
 
+# The benchmark programs are not part of the default build.
+BENCH_TOOLS := generate_samples bench_batch bench_monte_carlo
+
 bench: build
+	@cmake --build --preset $(PRESET) --target $(BENCH_TOOLS)
 	@scripts/bench.sh $(BUILD_DIR)
 
 # The same reports and tables as a reference build (REFERENCE=commit or
 # program, default main) on 100,000 synthetic samples.
 REFERENCE ?= main
 bench-compare: build
+	@cmake --build --preset $(PRESET) --target generate_samples
 	@scripts/compare_outputs.sh $(BUILD_DIR) $(REFERENCE)
 
 # Time the window showing reports of 1,000 to 1,000,000 samples.
 bench-window: build
+	@cmake --build --preset $(PRESET) --target window_bench shell_timing
 	@scripts/bench-window.sh $(BUILD_DIR)
 
 fuzz:
