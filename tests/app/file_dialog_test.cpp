@@ -244,11 +244,13 @@ TEST(RealFileDialog,
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
     // Pre-filled with the last file: Open can be clicked, not only Enter.
     openEnabled = QTest::qWaitFor([open] { return open->isEnabled(); }, 5000);
-    (void)QTest::qWaitFor([&] { return listedNames(dialog).size() >= 4; }, 5000);
+    (void)QTest::qWaitFor([&] { return listedNames(dialog).size() >= 4; },
+                          5000);
     inputs = listedNames(dialog);
     dialog->selectNameFilter(kTextFilesFilter);
     emit dialog->filterSelected(kTextFilesFilter);
-    (void)QTest::qWaitFor([&] { return listedNames(dialog).size() == 2; }, 5000);
+    (void)QTest::qWaitFor([&] { return listedNames(dialog).size() == 2; },
+                          5000);
     texts = listedNames(dialog);
     dialog->reject();
   });
