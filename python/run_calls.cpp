@@ -77,7 +77,8 @@ RunFiles openInput(const Input& input, const InputOptions& reading,
       thermometry::InputFile(
           std::make_unique<FrameBytes>(*input.frame, input.rows)),
       tables::TableFormat::text, reading.table,
-      {reading.plagioclaseFile, reading.allPairs}, notes);
+      // A frame is no file its own plagioclase rows could be read from.
+      {reading.plagioclaseFile, reading.allPairs, std::string()}, notes);
   files.report = sink();
   return files;
 }
