@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/inout_error.h"
+#include "science/evaluation.h"
 #include "science/thermometers.h"
 
 const char* const kUsage =
@@ -457,13 +458,7 @@ std::vector<double> parsePressures(const std::string& list) {
                        "' in --pressure: give kbar as numbers of 0 or more, "
                        "separated by commas (2,3.5,8)"};
     }
-    const bool known =
-        std::find(pressures.begin(), pressures.end(), value) !=
-            pressures.end() ||
-        std::find(thermometry::kReportPressuresKbar.begin(),
-                  thermometry::kReportPressuresKbar.end(),
-                  value) != thermometry::kReportPressuresKbar.end();
-    if (!known) pressures.push_back(value);
+    thermometry::addExtraPressure(pressures, value);
     if (end == list.size()) break;
     start = end + 1;
   }

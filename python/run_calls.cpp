@@ -15,6 +15,7 @@
 #include "readers/tables/sample_source.h"
 #include "run/run_batch.h"
 #include "science/barometers.h"
+#include "science/evaluation.h"
 #include "science/thermometers.h"
 #include "uncertainty/analytical_errors.h"
 #include "uncertainty/monte_carlo.h"
@@ -91,12 +92,7 @@ std::vector<double> extraPressures(const std::vector<double>& given) {
     if (!std::isfinite(value) || value < 0) {
       throw OptionError{"pressures are kbar, numbers of 0 or more"};
     }
-    const auto& report = thermometry::kReportPressuresKbar;
-    if (std::find(pressures.begin(), pressures.end(), value) ==
-            pressures.end() &&
-        std::find(report.begin(), report.end(), value) == report.end()) {
-      pressures.push_back(value);
-    }
+    thermometry::addExtraPressure(pressures, value);
   }
   return pressures;
 }

@@ -4,6 +4,7 @@
 // thermometer. Outputs only format this record.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -25,6 +26,16 @@ struct EvaluationSettings {
   // Each solved with both thermometers, in this order.
   std::vector<const Barometer*> barometers;
 };
+
+// Adds a pressure to `pressures` [kbar] unless it is there already or is
+// one of the report's own four, whose temperatures every output has.
+inline void addExtraPressure(std::vector<double>& pressures, double kbar) {
+  const auto& report = kReportPressuresKbar;
+  if (std::find(pressures.begin(), pressures.end(), kbar) != pressures.end())
+    return;
+  if (std::find(report.begin(), report.end(), kbar) != report.end()) return;
+  pressures.push_back(kbar);
+}
 
 // Both thermometers' temperatures at one pressure [degC], by Thermometer.
 using TemperaturePair = std::array<double, 2>;
